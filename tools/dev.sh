@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# ./dev setup | build | test | demo | bench | fuzz [seconds]
+set -uo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$ROOT"
+source "$ROOT/tools/xvfb.sh"
+
+usage() { echo "usage: ./dev setup|build|test|demo|bench|fuzz [seconds]"; }
+
+configure_build() {  # preset [targets...]
+  local preset=$1; shift
+  cmake --preset "$preset" >/dev/null || return 1
+  if [ $# -gt 0 ]; then cmake --build --preset "$preset" --target "$@"; else cmake --build --preset "$preset"; fi
+}
+
+wine_session_end() {
+  ( source "$ROOT/tools/wineenv.sh"; wineserver -k >/dev/null 2>&1 || true )
+  stop_display
+}
+
+cmd_setup() { "$ROOT/tools/setup.sh"; }
+
+cmd_build() {
+  cmd_setup || return 1
+  configure_build win32 && configure_build native
+}
+
+cmd_test() {
+  cmd_setup || return 1
+  local results=() failed=0
+  step() {  # name command...
+    local name=$1; shift
+    echo "=== $name"
+    if "$@"; then results+=("PASS  $name"); else results+=("FAIL  $name"); failed=1; fi
+  }
+  step "native build (ASan+UBSan)" configure_build native-asan
+  step "native tests (ASan+UBSan)" ctest --preset native-asan
+  step "win32 build" configure_build win32
+  start_display || { echo "no display"; return 1; }
+  trap wine_session_end EXIT
+  step "win32 tests (Wine)" ctest --preset win32
+  wine_session_end
+  trap - EXIT
+  step "fuzz build" configure_build fuzz
+  step "fuzz smoke" "$ROOT/tools/fuzz.sh" 10
+  echo
+  echo "=== summary"
+  printf '%s\n' "${results[@]}"
+  local passed failed_n
+  passed=$(printf '%s\n' "${results[@]}" | grep -c '^PASS')
+  failed_n=$(printf '%s\n' "${results[@]}" | grep -c '^FAIL')
+  echo "$passed passed, $failed_n failed"
+  return $failed
+}
+
+cmd_demo() {
+  cmd_setup || return 1
+  configure_build win32 || return 1
+  "$ROOT/tools/demo.sh"
+}
+
+cmd_bench() {
+  cmd_setup || return 1
+  configure_build native || return 1
+  configure_build win32 || return 1
+  "$ROOT/tools/bench.sh"
+}
+
+cmd_fuzz() {
+  cmd_setup || return 1
+  configure_build fuzz || return 1
+  "$ROOT/tools/fuzz.sh" "${1:-300}"
+}
+
+case "${1:-}" in
+  setup) cmd_setup ;;
+  build) cmd_build ;;
+  test) cmd_test ;;
+  demo) cmd_demo ;;
+  bench) cmd_bench ;;
+  fuzz) shift; cmd_fuzz "$@" ;;
+  *) usage; exit 2 ;;
+esac

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Runs every libFuzzer target of the fuzz build for the given number of seconds each,
+# starting from its committed corpus (tests/fuzz/<target>/) and replaying its regression inputs.
+set -uo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+secs=${1:-10}
+status=0
+shopt -s nullglob
+for bin in "$ROOT"/build/fuzz/fuzz/*_fuzzer "$ROOT"/build/fuzz/*/*_fuzzer; do
+  [ -x "$bin" ] || continue
+  name=$(basename "$bin")
+  corpus="$ROOT/tests/fuzz/${name%_fuzzer}"
+  work=$(mktemp -d)
+  seeds=()
+  [ -d "$corpus" ] && seeds+=("$corpus")
+  echo "fuzzing $name for ${secs}s"
+  if ! "$bin" -max_total_time="$secs" -rss_limit_mb=2048 -timeout=10 -print_final_stats=0 \
+        -artifact_prefix="$work/" "$work" "${seeds[@]}" >"$work/log" 2>&1; then
+    echo "FUZZ FAILURE in $name:"; tail -n 40 "$work/log"; status=1
+  fi
+  rm -rf "$work"
+done
+exit $status
