@@ -1,0 +1,64 @@
+// The picture and the timer a design may name. Windows-only.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "Controls.h"
+#include "Design.h"
+#include "WinHandles.h"
+
+namespace forms {
+
+// Shows a bitmap at its own size from the top-left corner; nothing outside it.
+class TImage : public TGraphicControl {
+ public:
+  explicit TImage(TComponent* owner);
+  ~TImage() override;
+
+  // Loads BMP file bytes (24 bits per pixel, bottom-up or top-down). Throws EDesignError.
+  void LoadBitmap(const std::vector<uint8_t>& fileBytes);
+  int PictureWidth() const { return picture_width_; }
+  int PictureHeight() const { return picture_height_; }
+
+  bool ReadProperty(const std::string& name, const DesignValue& value, DesignReader& reader) override;
+
+ protected:
+  void Paint() override;
+
+ private:
+  int picture_width_ = 0, picture_height_ = 0;
+  std::vector<uint8_t> pixels_;  // 32-bit BGRX rows top-down, as a DIB section wants
+};
+
+// Raises OnTimer every Interval milliseconds while enabled, through the thread's message
+// queue (a hidden window of its own). Destroyed with its owner.
+class TTimer : public TComponent {
+ public:
+  explicit TTimer(TComponent* owner);
+  ~TTimer() override;
+
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  unsigned Interval() const { return interval_; }
+  void SetInterval(unsigned ms);
+
+  TNotifyEvent OnTimer;
+
+  bool ReadProperty(const std::string& name, const DesignValue& value, DesignReader& reader) override;
+  void Loaded() override;
+
+  // Internal: one tick from the timer window.
+  void Tick();
+
+ private:
+  void Update();
+  bool enabled_ = true;
+  unsigned interval_ = 1000;
+  bool loading_ = true;
+  UniqueWindow window_;  // the hidden window the ticks arrive at
+};
+
+}  // namespace forms

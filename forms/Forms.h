@@ -1,0 +1,234 @@
+// Windowed controls and the top-level form: the native window, its windowless controls,
+// the stored design it is built from, showing, and the modal run. Also brings in the
+// standard controls a design may name (StdCtrls.h, ExtCtrls.h). Windows-only.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <exception>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Controls.h"
+#include "Design.h"
+
+namespace forms {
+
+// A control with a native window of its own (or, for the form, the top-level window).
+// It keeps its child controls in creation order; windowless ones are painted by it in that
+// order and receive their mouse input from it. The native window is made on demand.
+class TWinControl : public TControl {
+ public:
+  explicit TWinControl(TComponent* owner);
+  ~TWinControl() override;
+
+  HWND Handle() const { return handle_; }
+  bool HandleAllocated() const { return handle_ != nullptr; }
+
+  // Child controls in creation (paint) order.
+  const std::vector<TControl*>& Controls() const { return controls_; }
+  // Kept by TControl::SetParent; not for other callers.
+  void InsertControl(TControl* control);
+  void RemoveControl(TControl* control);
+
+  int TabOrder() const { return tab_order_; }
+  void SetTabOrder(int order) { tab_order_ = order; }
+  bool TabStop() const { return tab_stop_; }
+  void SetTabStop(bool stop) { tab_stop_ = stop; }
+  // Gives the keyboard focus to this control's window.
+  virtual void SetFocus();
+  bool Focused() const;
+
+  // The font of this control changed: children with ParentFont follow.
+  void NotifyFontChanged();
+
+  void SetBounds(int left, int top, int width, int height) override;
+  bool ReadProperty(const std::string& name, const DesignValue& value, DesignReader& reader) override;
+
+  // Creates the native window of this control (after its parent's) and of its windowed
+  // children. Does nothing if it exists.
+  void HandleNeeded();
+  // Destroys the native windows of the children and of this control.
+  void DestroyHandle();
+
+ protected:
+  // Makes the native window; `parent` is the parent's window (null for a top-level one).
+  virtual HWND CreateWindowHandle(HWND parent) = 0;
+  // Runs once the native window exists (children are created after it).
+  virtual void HandleCreated() {}
+  // Runs just before the native window goes.
+  virtual void HandleDestroying() {}
+  void SetHandle(HWND handle) { handle_ = handle; }
+
+ private:
+  HWND handle_ = nullptr;
+  std::vector<TControl*> controls_;
+  int tab_order_ = -1;
+  bool tab_stop_ = false;
+};
+
+enum TBorderStyle : uint8_t { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+enum TFormStyle : uint8_t { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
+enum TPosition : uint8_t {
+  poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter,
+  poMainFormCenter, poOwnerFormCenter
+};
+
+// Modal results.
+constexpr int mrNone = 0, mrOk = 1, mrCancel = 2;
+
+// The top-level window. A subclass registers its handlers, then reads its design (from a
+// resource of this library, or from text in tests), then looks up its controls:
+//
+//   TMyForm(TComponent* owner) : TForm(owner) {
+//     RegisterHandler("btnOkClick", [this](TObject* s) { btnOkClick(s); });
+//     ReadDesignResource("TMYFORM");
+//     btnOk = FindChild<TPNGButton>("btnOk");
+//   }
+//
+// The native window exists only while shown (from Show()/ShowModal() until hidden by the
+// modal run or destroyed with the object).
+class TForm : public TWinControl {
+ public:
+  explicit TForm(TComponent* owner);
+  ~TForm() override;
+
+  // Caption: 8-bit text in the system code page, set on the window with the A functions.
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(const std::string& caption);
+
+  int ClientWidth() const { return Width(); }
+  int ClientHeight() const { return Height(); }
+  void SetClientSize(int width, int height);
+  TColor Color() const { return color_; }
+  void SetColor(TColor color);
+  TBorderStyle BorderStyle() const { return border_style_; }
+  TFormStyle FormStyle() const { return form_style_; }
+  TPosition Position() const { return position_; }
+  bool TransparentColor() const { return transparent_color_; }
+  TColor TransparentColorValue() const { return transparent_color_value_; }
+
+  // Shows the window (creating it first) without a modal run: the show order is creation
+  // as a pop-up, layered colour key, topmost band, OnShow, placement, visible.
+  void Show();
+  // Hides the window; it keeps its native handle.
+  void Hide();
+
+  // Runs the form modally on the calling thread and returns the modal result. A failure
+  // inside a handler ends the run with mrCancel and is rethrown here once the run has been
+  // cleaned up (windows re-enabled).
+  int ShowModal();
+  int ModalResult() const { return modal_result_; }
+  void SetModalResult(int result) { modal_result_ = result; }
+  // Asks the form to close: inside a modal run, ends it with mrCancel.
+  void Close();
+
+  // The windowed control that has (or gets on activation) the keyboard focus.
+  TWinControl* ActiveControl() const { return active_control_; }
+  void SetActiveControl(TWinControl* control);
+  // Moves the focus to the next (or previous) tab stop after `from`, cycling.
+  void SelectNext(TWinControl* from, bool forward);
+
+  TNotifyEvent OnShow;
+
+  // Handler table used by the design's event properties; register before reading.
+  void RegisterHandler(const std::string& name, TNotifyEvent handler);
+  void RegisterHandler(const std::string& name, TMouseEvent handler);
+  void RegisterHandler(const std::string& name, TMouseMoveEvent handler);
+  void RegisterHandler(const std::string& name, TKeyEvent handler);
+  void RegisterHandler(const std::string& name, TKeyPressEvent handler);
+
+  // Reads a design (see Design.h) into this form: its root properties apply to the form,
+  // child objects are created through the class registry, owned by and parented to the
+  // form. Then scales for the screen (see ScaleForScreen). Throws EDesignError.
+  void ReadDesign(const std::string& text);
+  // Same, from an RT_RCDATA resource of the module this library is linked into.
+  void ReadDesignResource(const char* resourceName);
+
+  // The child component named `name`, of type T; throws EDesignError when missing or of
+  // another type.
+  template <class T>
+  T* FindChild(const std::string& name) const {
+    T* found = dynamic_cast<T*>(FindComponent(name));
+    if (!found) throw EDesignError("design lacks component " + name);
+    return found;
+  }
+
+  // Design resolution as read (PixelsPerInch, TextHeight); 96 and 13 when not given.
+  int DesignPixelsPerInch() const { return design_ppi_; }
+  int DesignTextHeight() const { return design_text_height_; }
+  // Scales fonts when the screen's resolution is not the design's, then every position,
+  // size and font height by (text height of the form font) / DesignTextHeight() when
+  // these differ. Called by ReadDesign.
+  void ScaleForScreen();
+  // Multiplies positions, sizes and font heights of the form and its controls by num/den.
+  void ScaleBy(int num, int den);
+
+  bool ReadProperty(const std::string& name, const DesignValue& value, DesignReader& reader) override;
+
+  // Internal: the form's window procedure, reached from the shared static procedure.
+  LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp);
+  // Internal: stores a failure caught at a system callback and ends the modal run.
+  void HandleCallbackFailure(std::exception_ptr failure);
+  // Internal: the form whose window is, or contains, `hwnd` (null if none of ours).
+  static TForm* FromWindow(HWND hwnd);
+
+ protected:
+  HWND CreateWindowHandle(HWND parent) override;
+  void HandleCreated() override;
+  void HandleDestroying() override;
+
+ private:
+  class Reader;
+  class MouseRouter;
+  friend class Reader;
+
+  void Paint(HDC dc, const RECT& area);
+  void PlaceOnScreen();
+  void FocusActiveControl();
+  void OnKeyboardFocus(TWinControl* control);
+  LRESULT HandleMouse(UINT msg, WPARAM wp, LPARAM lp);
+  bool SetCursorForPoint();
+
+  std::string caption_;
+  TColor color_ = clBtnFace;
+  TBorderStyle border_style_ = bsSizeable;
+  TFormStyle form_style_ = fsNormal;
+  TPosition position_ = poDefaultPosOnly;
+  bool transparent_color_ = false;
+  TColor transparent_color_value_ = clBlack;
+  int design_ppi_ = 96;
+  int design_text_height_ = 13;
+
+  int modal_result_ = mrNone;
+  bool in_modal_ = false;
+  std::exception_ptr failure_;
+  TWinControl* active_control_ = nullptr;
+
+  std::map<std::string, TNotifyEvent> notify_handlers_;
+  std::map<std::string, TMouseEvent> mouse_handlers_;
+  std::map<std::string, TMouseMoveEvent> mouse_move_handlers_;
+  std::map<std::string, TKeyEvent> key_handlers_;
+  std::map<std::string, TKeyPressEvent> key_press_handlers_;
+
+  std::unique_ptr<MouseRouter> mouse_;
+};
+
+// Registers the toolkit's own design classes (TRzEdit, TRzLabel, TbsSkinTextLabel, TImage,
+// TTimer). Reading a design does this by itself; calling it again does nothing.
+void RegisterStandardClasses();
+
+// The application state shared by every form of the library while it is loaded.
+namespace application {
+// True once a modal run has taken the thread's quit message; every later modal run then
+// ends with mrCancel after its first message. Lives for the library's life.
+bool Terminated();
+}  // namespace application
+
+}  // namespace forms
+
+#include "ExtCtrls.h"
+#include "StdCtrls.h"

@@ -1,0 +1,113 @@
+// The edit box and the two kinds of label a design may name. Windows-only.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Controls.h"
+#include "Forms.h"
+
+namespace forms {
+
+// Single-line edit box: a native EDIT child window with the sunken border, left-aligned,
+// scrolling horizontally, in the control's font. Typed characters pass through OnKeyPress
+// one byte (system code page) at a time; setting the byte to 0 swallows the character.
+// OnKeyDown sees the virtual key; setting it to 0 swallows the key.
+class TRzEdit : public TWinControl {
+ public:
+  explicit TRzEdit(TComponent* owner);
+  ~TRzEdit() override;
+
+  // Current text as 8-bit bytes of the system code page.
+  std::string Text() const;
+  void SetText(const std::string& text);
+  int MaxLength() const { return max_length_; }  // 0: no limit
+  void SetMaxLength(int length);
+  char PasswordChar() const { return password_char_; }  // 0: plain text
+  void SetPasswordChar(char ch);
+
+  void SetFocus() override;
+
+  TKeyEvent OnKeyDown;
+  TKeyPressEvent OnKeyPress;
+  TNotifyEvent OnChange;
+
+  bool ReadProperty(const std::string& name, const DesignValue& value, DesignReader& reader) override;
+
+  // Internal: the subclassed edit's window procedure.
+  LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+
+ protected:
+  HWND CreateWindowHandle(HWND parent) override;
+  void HandleCreated() override;
+  void HandleDestroying() override;
+  void ParentFontChanged() override;
+
+ private:
+  void ApplyFont();
+  std::string text_;  // held while there is no window
+  int max_length_ = 0;
+  char password_char_ = 0;
+  WNDPROC base_proc_ = nullptr;
+};
+
+// Plain one-line text with no background of its own, sized to its text.
+class TRzLabel : public TGraphicControl {
+ public:
+  explicit TRzLabel(TComponent* owner);
+
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(const std::string& caption);
+  bool AutoSize() const { return auto_size_; }
+  void SetAutoSize(bool autoSize);
+  bool Transparent() const { return transparent_; }
+  void SetTransparent(bool transparent);
+  // Background colour when not transparent.
+  TColor Color() const { return color_; }
+  void SetColor(TColor color);
+
+  bool ReadProperty(const std::string& name, const DesignValue& value, DesignReader& reader) override;
+  void Loaded() override;
+
+ protected:
+  void Paint() override;
+  void ParentFontChanged() override;
+  // Resizes to the text when AutoSize is on.
+  void AdjustSize();
+
+ private:
+  std::string caption_;
+  bool auto_size_ = true;
+  bool transparent_ = false;
+  TColor color_ = clBtnFace;
+};
+
+// Text lines drawn in the label's own font without background; sizes itself to the text.
+// A change of its font (style, colour, ...) resizes and repaints it at once.
+class TbsSkinTextLabel : public TGraphicControl {
+ public:
+  explicit TbsSkinTextLabel(TComponent* owner);
+
+  const std::vector<std::string>& Lines() const { return lines_; }
+  void SetLines(std::vector<std::string> lines);
+
+  bool ReadProperty(const std::string& name, const DesignValue& value, DesignReader& reader) override;
+  void Loaded() override;
+
+ protected:
+  void Paint() override;
+  void AdjustSize();
+
+ private:
+  std::vector<std::string> lines_;
+  bool use_skin_font_ = true;
+  bool use_skin_color_ = true;
+  std::string skin_data_name_;
+  TFont default_font_;
+  bool loading_ = true;
+};
+
+}  // namespace forms
