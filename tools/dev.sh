@@ -56,6 +56,7 @@ cmd_test() {
 cmd_demo() {
   cmd_setup || return 1
   configure_build win32 || return 1
+  if [ ! -x "$ROOT/tools/demo.sh" ]; then echo "demo: the dialog is not built yet"; return 0; fi
   "$ROOT/tools/demo.sh"
 }
 
