@@ -16,8 +16,9 @@ for bin in "$ROOT"/build/fuzz/fuzz/*_fuzzer "$ROOT"/build/fuzz/*/*_fuzzer; do
   echo "fuzzing $name for ${secs}s"
   if ! "$bin" -max_total_time="$secs" -rss_limit_mb=2048 -timeout=10 -print_final_stats=0 \
         -artifact_prefix="$work/" "$work" "${seeds[@]}" >"$work/log" 2>&1; then
-    echo "FUZZ FAILURE in $name:"; tail -n 40 "$work/log"; status=1
+    echo "FUZZ FAILURE in $name (inputs kept in $work):"; tail -n 40 "$work/log"; status=1
+  else
+    rm -rf "$work"
   fi
-  rm -rf "$work"
 done
 exit $status
