@@ -1,0 +1,6 @@
+// The account companion launcher of the login window.
+#include "LoginFrmMain.h"
+
+bool TLoginFrm::CallUserRegister() { return false; }
+
+bool TLoginFrm::CallUserRetrievePassword() { return false; }
