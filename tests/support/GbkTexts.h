@@ -1,0 +1,25 @@
+// The login dialog's texts as GBK bytes (code page 936), as they appear on its windows.
+#pragma once
+
+namespace qztest::gbk {
+
+inline constexpr char kLoginCaption[] = "\xD3\xC3\xBB\xA7\xB5\xC7\xC2\xBD";  // 用户登陆
+inline constexpr char kBoxCaption[] = "\xCC\xE1\xCA\xBE";                    // 提示
+// 请输入正确的用户名！
+inline constexpr char kBadUserName[] =
+    "\xC7\xEB\xCA\xE4\xC8\xEB\xD5\xFD\xC8\xB7\xB5\xC4\xD3\xC3\xBB\xA7\xC3\xFB\xA3\xA1";
+// 密码不能小于六位！
+inline constexpr char kShortPassword[] =
+    "\xC3\xDC\xC2\xEB\xB2\xBB\xC4\xDC\xD0\xA1\xD3\xDA\xC1\xF9\xCE\xBB\xA3\xA1";
+// 缺少系统指定的dll文件，请确认后登录！
+inline constexpr char kCompanionMissing[] =
+    "\xC8\xB1\xC9\xD9\xCF\xB5\xCD\xB3\xD6\xB8\xB6\xA8\xB5\xC4"
+    "dll"
+    "\xCE\xC4\xBC\xFE\xA3\xAC\xC7\xEB\xC8\xB7\xC8\xCF\xBA\xF3\xB5\xC7\xC2\xBC\xA3\xA1";
+// 请检查dll文件是否存在！
+inline constexpr char kCompanionEntryMissing[] =
+    "\xC7\xEB\xBC\xEC\xB2\xE9"
+    "dll"
+    "\xCE\xC4\xBC\xFE\xCA\xC7\xB7\xF1\xB4\xE6\xD4\xDA\xA3\xA1";
+
+}  // namespace qztest::gbk

@@ -1,0 +1,175 @@
+// Time, waiting, the watchdog, paths, the library under test and the dialog session.
+#include "UiTestHost.h"
+
+#include <cstdio>
+#include <utility>
+
+namespace qztest {
+
+double NowMs() {
+  static const LONGLONG frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return f.QuadPart;
+  }();
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  return static_cast<double>(now.QuadPart) * 1000.0 / static_cast<double>(frequency);
+}
+
+namespace {
+void PumpPending() {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+}
+}  // namespace
+
+bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
+  const double deadline = NowMs() + timeoutMs;
+  for (;;) {
+    PumpPending();
+    if (condition()) return true;
+    if (NowMs() >= deadline) return condition();
+    // A short poll interval that also wakes on this thread's own messages.
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 2, QS_ALLINPUT);
+  }
+}
+
+Watchdog::Watchdog(DWORD deadlineMs, std::string what)
+    : cancel_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
+  HANDLE cancel = cancel_.get();
+  thread_ = std::thread([cancel, deadlineMs, what = std::move(what)] {
+    if (WaitForSingleObject(cancel, deadlineMs) == WAIT_OBJECT_0) return;
+    std::fprintf(stderr, "\nWATCHDOG: '%s' did not finish within %lu ms; failing the test\n",
+                 what.c_str(), static_cast<unsigned long>(deadlineMs));
+    std::fflush(stderr);
+    std::fflush(stdout);
+    // A stuck dialog may hold the loader lock or a modal loop: end the process outright.
+    TerminateProcess(GetCurrentProcess(), 3);
+  });
+}
+
+Watchdog::~Watchdog() {
+  SetEvent(cancel_.get());
+  if (thread_.joinable()) thread_.join();
+}
+
+std::string ToWindowsPath(const std::string& path) {
+  if (path.empty() || path[0] != '/') return path;
+  std::string out = "Z:" + path;
+  for (char& c : out)
+    if (c == '/') c = '\\';
+  return out;
+}
+
+std::string ExeDirectory() {
+  char buf[MAX_PATH * 2] = {};
+  DWORD n = GetModuleFileNameA(nullptr, buf, sizeof buf);
+  std::string path(buf, n);
+  size_t slash = path.find_last_of("\\/");
+  return slash == std::string::npos ? std::string(".\\") : path.substr(0, slash + 1);
+}
+
+bool FileExists(const std::string& path) {
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::string LoginDllPath() {
+#ifdef QZ_LOGIN_DLL
+  return ToWindowsPath(QZ_LOGIN_DLL);
+#else
+  return {};
+#endif
+}
+
+LoginLibrary::LoginLibrary(const std::string& path) {
+  if (path.empty()) {
+    error_ = "this build has no QZUserSysLogin target";
+    return;
+  }
+  module_.reset(LoadLibraryA(path.c_str()));
+  if (!module_) {
+    error_ = "cannot load " + path + " (error " + std::to_string(GetLastError()) + ")";
+    return;
+  }
+  active_login_ = reinterpret_cast<ActiveLoginFn>(
+      reinterpret_cast<void*>(GetProcAddress(module_.get(), "ActiveLogin")));
+  if (!active_login_) error_ = "no ActiveLogin export in " + path;
+}
+
+DialogSession::DialogSession(const LoginLibrary& library, SessionOptions options) {
+  LoginLibrary::ActiveLoginFn fn = library.ActiveLogin();
+  if (!fn) {
+    ended_ = true;
+    return;
+  }
+  thread_ = std::thread([this, fn, options = std::move(options)] { Run(fn, options); });
+  WaitUntil([this] { return thread_id_.load() != 0; }, 5000);
+}
+
+void DialogSession::Run(LoginLibrary::ActiveLoginFn fn, SessionOptions options) {
+  UniqueWindow host;
+  if (options.hostWindow) {
+    host = CreatePlainWindow(options.hostTitle, 60, 60, 360, 240);
+    SetForegroundWindow(host.get());
+    SetActiveWindow(host.get());
+    WaitUntil([&] { return GetForegroundWindow() == host.get(); }, 3000);
+  }
+  host_ = host.get();
+  thread_id_ = GetCurrentThreadId();
+  started_at_ms_ = NowMs();
+  fn();
+  ended_at_ms_ = NowMs();
+  if (host) {
+    host_enabled_after_ = IsWindowEnabled(host.get()) != FALSE;
+    host_active_after_ = GetActiveWindow() == host.get();
+  }
+  ended_ = true;
+}
+
+HWND DialogSession::WaitForDialog(DWORD timeoutMs) {
+  WaitUntil(
+      [this] {
+        dialog_ = FindLoginDialog(thread_id_.load());
+        return dialog_ != nullptr || ended_.load();
+      },
+      timeoutMs);
+  return dialog_;
+}
+
+bool DialogSession::WaitEnded(DWORD timeoutMs) {
+  return WaitUntil([this] { return ended_.load(); }, timeoutMs);
+}
+
+DialogSession::~DialogSession() {
+  if (!thread_.joinable()) return;
+  // A test that failed midway may leave a message box or the dialog up: dismiss and close.
+  double last_request = 0;
+  WaitUntil(
+      [&] {
+        if (ended_.load()) return true;
+        if (NowMs() - last_request < 200) return false;
+        last_request = NowMs();
+        HWND dialog = FindLoginDialog(thread_id_.load());
+        if (dialog) {
+          if (HWND box = FindOwnedMessageBox(dialog))
+            PostMessageA(box, WM_COMMAND, IDOK, 0);
+          else
+            PostMessageA(dialog, WM_CLOSE, 0, 0);
+        }
+        return false;
+      },
+      15000);
+  if (!ended_.load()) {
+    std::fprintf(stderr, "\ntest host: the dialog did not end on a close request\n");
+    std::fflush(stderr);
+    TerminateProcess(GetCurrentProcess(), 3);
+  }
+  thread_.join();
+}
+
+}  // namespace qztest

@@ -1,0 +1,70 @@
+// Reading pixels from the screen DC and saving them as a BMP.
+#include <cstdio>
+
+#include "UiTestHost.h"
+
+namespace qztest {
+
+ScreenShot ScreenShot::Take(const RECT& r) {
+  ScreenShot shot;
+  shot.width_ = r.right - r.left;
+  shot.height_ = r.bottom - r.top;
+  if (shot.width_ <= 0 || shot.height_ <= 0) return shot;
+  ScreenDc screen;
+  UniqueMemoryDc memory(CreateCompatibleDC(screen.get()));
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = shot.width_;
+  info.bmiHeader.biHeight = -shot.height_;  // top-down
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  UniqueGdiObject dib(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!dib || !bits) return shot;
+  HGDIOBJ old = SelectObject(memory.get(), dib.get());
+  BitBlt(memory.get(), 0, 0, shot.width_, shot.height_, screen.get(), r.left, r.top, SRCCOPY);
+  GdiFlush();
+  const auto* px = static_cast<const uint32_t*>(bits);
+  shot.pixels_.assign(px, px + static_cast<size_t>(shot.width_) * shot.height_);
+  for (uint32_t& p : shot.pixels_) p &= 0xFFFFFF;  // BGRX in memory reads as 0x00RRGGBB
+  SelectObject(memory.get(), old);
+  return shot;
+}
+
+ScreenShot TakeClientShot(HWND hwnd, const RECT& c) {
+  POINT tl{c.left, c.top};
+  ClientToScreen(hwnd, &tl);
+  return ScreenShot::Take(RECT{tl.x, tl.y, tl.x + (c.right - c.left), tl.y + (c.bottom - c.top)});
+}
+
+bool ScreenShot::SaveBmp(const std::string& path) const {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  const int row = (width_ * 3 + 3) & ~3;
+  BITMAPFILEHEADER fh{};
+  BITMAPINFOHEADER ih{};
+  fh.bfType = 0x4D42;
+  fh.bfOffBits = sizeof fh + sizeof ih;
+  fh.bfSize = fh.bfOffBits + static_cast<DWORD>(row) * height_;
+  ih.biSize = sizeof ih;
+  ih.biWidth = width_;
+  ih.biHeight = height_;  // bottom-up
+  ih.biPlanes = 1;
+  ih.biBitCount = 24;
+  std::fwrite(&fh, sizeof fh, 1, f);
+  std::fwrite(&ih, sizeof ih, 1, f);
+  std::vector<uint8_t> line(row, 0);
+  for (int y = height_ - 1; y >= 0; --y) {
+    for (int x = 0; x < width_; ++x) {
+      uint32_t p = At(x, y);
+      line[x * 3] = B(p);
+      line[x * 3 + 1] = G(p);
+      line[x * 3 + 2] = R(p);
+    }
+    std::fwrite(line.data(), 1, line.size(), f);
+  }
+  return std::fclose(f) == 0;
+}
+
+}  // namespace qztest

@@ -1,0 +1,150 @@
+// Finding the dialog, its boxes and its message boxes; a plain window of the test's own.
+#include <algorithm>
+#include <vector>
+
+#include "UiTestHost.h"
+
+namespace qztest {
+
+std::string WindowTextA(HWND hwnd) {
+  char buf[512] = {};
+  int n = GetWindowTextA(hwnd, buf, sizeof buf);
+  return std::string(buf, n > 0 ? n : 0);
+}
+
+std::string ClassNameOf(HWND hwnd) {
+  char buf[256] = {};
+  int n = GetClassNameA(hwnd, buf, sizeof buf);
+  return std::string(buf, n > 0 ? n : 0);
+}
+
+namespace {
+struct LoginSearch {
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK LoginCandidate(HWND hwnd, LPARAM lp) {
+  auto* search = reinterpret_cast<LoginSearch*>(lp);
+  if (IsWindowVisible(hwnd) && GetParent(hwnd) == nullptr && WindowTextA(hwnd) == gbk::kLoginCaption) {
+    search->found = hwnd;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+bool OwnedBy(HWND hwnd, HWND owner) {
+  for (HWND up = GetWindow(hwnd, GW_OWNER); up; up = GetWindow(up, GW_OWNER))
+    if (up == owner) return true;
+  return false;
+}
+
+struct BoxSearch {
+  HWND owner;
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK BoxCandidate(HWND hwnd, LPARAM lp) {
+  auto* search = reinterpret_cast<BoxSearch*>(lp);
+  if (IsWindowVisible(hwnd) && ClassNameOf(hwnd) == "#32770" && OwnedBy(hwnd, search->owner)) {
+    search->found = hwnd;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL CALLBACK CollectEdit(HWND hwnd, LPARAM lp) {
+  if (IsWindowVisible(hwnd) && lstrcmpiA(ClassNameOf(hwnd).c_str(), "Edit") == 0)
+    reinterpret_cast<std::vector<HWND>*>(lp)->push_back(hwnd);
+  return TRUE;
+}
+}  // namespace
+
+HWND FindLoginDialog(DWORD threadId) {
+  LoginSearch search;
+  if (threadId)
+    EnumThreadWindows(threadId, LoginCandidate, reinterpret_cast<LPARAM>(&search));
+  else
+    EnumWindows(LoginCandidate, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+HWND FindOwnedMessageBox(HWND owner) {
+  if (!owner) return nullptr;
+  BoxSearch search{owner};
+  EnumWindows(BoxCandidate, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+HWND WaitForOwnedMessageBox(HWND owner, DWORD timeoutMs) {
+  HWND box = nullptr;
+  WaitUntil([&] { return (box = FindOwnedMessageBox(owner)) != nullptr; }, timeoutMs);
+  return box;
+}
+
+std::string MessageBoxText(HWND box) {
+  char buf[1024] = {};
+  UINT n = GetDlgItemTextA(box, 0xFFFF, buf, sizeof buf);
+  return std::string(buf, n);
+}
+
+bool DismissMessageBox(HWND box, DWORD timeoutMs) {
+  PostMessageA(box, WM_COMMAND, IDOK, 0);
+  return WaitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }, timeoutMs);
+}
+
+HWND EditBox(HWND dialog, int index) {
+  std::vector<HWND> edits;
+  EnumChildWindows(dialog, CollectEdit, reinterpret_cast<LPARAM>(&edits));
+  std::sort(edits.begin(), edits.end(), [](HWND a, HWND b) {
+    RECT ra, rb;
+    GetWindowRect(a, &ra);
+    GetWindowRect(b, &rb);
+    return ra.top < rb.top;
+  });
+  return index >= 0 && index < static_cast<int>(edits.size()) ? edits[index] : nullptr;
+}
+
+std::string EditTextA(HWND edit) {
+  char buf[256] = {};
+  LRESULT n = SendMessageA(edit, WM_GETTEXT, sizeof buf, reinterpret_cast<LPARAM>(buf));
+  return std::string(buf, n > 0 ? static_cast<size_t>(n) : 0);
+}
+
+RECT ClientRectOnScreen(HWND hwnd) {
+  RECT r{};
+  GetClientRect(hwnd, &r);
+  POINT tl{r.left, r.top}, br{r.right, r.bottom};
+  ClientToScreen(hwnd, &tl);
+  ClientToScreen(hwnd, &br);
+  return RECT{tl.x, tl.y, br.x, br.y};
+}
+
+HWND FocusOfThread(DWORD threadId) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(threadId, &info)) return nullptr;
+  return info.hwndFocus;
+}
+
+UniqueWindow CreatePlainWindow(const std::string& title, int x, int y, int w, int h) {
+  static const ATOM atom = [] {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.lpszClassName = "QzTestPlainWindow";
+    return RegisterClassA(&wc);
+  }();
+  (void)atom;
+  HWND hwnd = CreateWindowExA(0, "QzTestPlainWindow", title.c_str(), WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                              x, y, w, h, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  return UniqueWindow(hwnd);
+}
+
+bool BringToFront(HWND hwnd, DWORD timeoutMs) {
+  SetForegroundWindow(hwnd);
+  return WaitUntil([&] { return GetForegroundWindow() == hwnd; }, timeoutMs);
+}
+
+}  // namespace qztest
