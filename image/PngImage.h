@@ -22,6 +22,12 @@ class EPNGError : public std::runtime_error {
 // The text of the error raised by header-needing operations on an empty image.
 extern const char* const kNoHeaderMessage;
 
+// How strictly a load checks the file. The fuzzer turns the chunk checksums off so that
+// mutated inputs reach the decoder instead of stopping at the first CRC.
+struct LoadOptions {
+  bool verifyCrc = true;
+};
+
 enum class ColorType : uint8_t { Gray = 0, RGB = 2, Palette = 3, GrayAlpha = 4, RGBA = 6 };
 
 struct PaletteEntry {
@@ -78,6 +84,7 @@ class TPNGObject {
   // Loading replaces the content; on failure the image is left empty and EPNGError says why.
   void LoadFromBytes(const uint8_t* data, size_t size);
   void LoadFromBytes(const std::vector<uint8_t>& bytes) { LoadFromBytes(bytes.data(), bytes.size()); }
+  void LoadFromBytes(const uint8_t* data, size_t size, const LoadOptions& options);
   // Standard PNG file bytes of the current content. Throws on an empty image.
   std::vector<uint8_t> SaveToBytes() const;
 

@@ -1,0 +1,422 @@
+// PNG decoding: chunk structure first (checksums, order, header), then one streaming
+// inflate over the concatenated IDAT data straight into a row buffer, unfiltered and stored
+// row by row. Every size is checked against PngLimits.h before it is used.
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "PngInternal.h"
+#include "PngLimits.h"
+
+namespace pngimage::detail {
+namespace {
+
+[[noreturn]] void Fail(const std::string& why) { throw EPNGError("Invalid PNG image: " + why + "."); }
+
+uint32_t ReadBE32(const uint8_t* p) {
+  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+uint16_t ReadBE16(const uint8_t* p) { return uint16_t((p[0] << 8) | p[1]); }
+
+constexpr uint8_t kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
+
+constexpr uint32_t Tag(const char (&s)[5]) {
+  return (uint32_t(uint8_t(s[0])) << 24) | (uint32_t(uint8_t(s[1])) << 16) |
+         (uint32_t(uint8_t(s[2])) << 8) | uint32_t(uint8_t(s[3]));
+}
+constexpr uint32_t kIHDR = Tag("IHDR"), kPLTE = Tag("PLTE"), kIDAT = Tag("IDAT"),
+                   kIEND = Tag("IEND"), kTRNS = Tag("tRNS");
+
+bool IsLetter(uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+// Bit 5 of the first letter clear (upper case): the decoder must understand the chunk.
+bool IsCritical(uint32_t type) { return ((type >> 24) & 0x20) == 0; }
+std::string TypeName(uint32_t type) {
+  return {char(type >> 24), char(type >> 16), char(type >> 8), char(type)};
+}
+
+// Adam7: origin and step of each pass; a plain image is one pass of step 1.
+struct Pass {
+  uint32_t x0, y0, dx, dy;
+};
+constexpr Pass kAdam7[7] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                            {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+constexpr Pass kWhole = {0, 0, 1, 1};
+
+uint32_t PassExtent(uint32_t size, uint32_t origin, uint32_t step) {
+  return size > origin ? (size - origin + step - 1) / step : 0;
+}
+
+// Owns one zlib inflate state.
+class Inflater {
+ public:
+  Inflater() {
+    if (inflateInit(&zs_) != Z_OK) Fail("cannot start decompression");
+  }
+  ~Inflater() { inflateEnd(&zs_); }
+  Inflater(const Inflater&) = delete;
+  Inflater& operator=(const Inflater&) = delete;
+  z_stream& stream() { return zs_; }
+
+ private:
+  z_stream zs_{};
+};
+
+inline uint8_t Paeth(int a, int b, int c) {
+  const int p = b - c, q = a - c;
+  const int pa = p < 0 ? -p : p, pb = q < 0 ? -q : q, pc = (p + q) < 0 ? -(p + q) : p + q;
+  return uint8_t((pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c));
+}
+
+// Reverses one row's filter in place. prev is the unfiltered previous row of the same pass
+// (all zeros for the first). BPP is a compile-time constant so each loop is tight.
+template <size_t BPP>
+void Unfilter(uint8_t filter, uint8_t* cur, const uint8_t* prev, size_t n) {
+  switch (filter) {
+    case 0:
+      return;
+    case 1:
+      for (size_t i = BPP; i < n; ++i) cur[i] = uint8_t(cur[i] + cur[i - BPP]);
+      return;
+    case 2:
+      for (size_t i = 0; i < n; ++i) cur[i] = uint8_t(cur[i] + prev[i]);
+      return;
+    case 3:
+      for (size_t i = 0; i < BPP && i < n; ++i) cur[i] = uint8_t(cur[i] + (prev[i] >> 1));
+      for (size_t i = BPP; i < n; ++i) cur[i] = uint8_t(cur[i] + ((cur[i - BPP] + prev[i]) >> 1));
+      return;
+    case 4:
+      for (size_t i = 0; i < BPP && i < n; ++i) cur[i] = uint8_t(cur[i] + prev[i]);
+      // Pixel by pixel: the lanes of one pixel are independent, which lets the compiler
+      // keep them side by side.
+      for (size_t i = BPP; i + BPP <= n; i += BPP) {
+        for (size_t k = 0; k < BPP; ++k) {
+          cur[i + k] = uint8_t(cur[i + k] + Paeth(cur[i + k - BPP], prev[i + k], prev[i + k - BPP]));
+        }
+      }
+      return;
+    default:
+      Fail("bad filter type " + std::to_string(filter));
+  }
+}
+
+void UnfilterRow(size_t bpp, uint8_t filter, uint8_t* cur, const uint8_t* prev, size_t n) {
+  switch (bpp) {
+    case 1: return Unfilter<1>(filter, cur, prev, n);
+    case 2: return Unfilter<2>(filter, cur, prev, n);
+    case 3: return Unfilter<3>(filter, cur, prev, n);
+    case 4: return Unfilter<4>(filter, cur, prev, n);
+    case 6: return Unfilter<6>(filter, cur, prev, n);
+    default: return Unfilter<8>(filter, cur, prev, n);
+  }
+}
+
+struct Span {
+  const uint8_t* data;
+  uint32_t size;
+};
+
+class Decoder {
+ public:
+  Decoder(const uint8_t* data, size_t size, const LoadOptions& options)
+      : data_(data), size_(size), options_(options) {}
+
+  ImageData Run() {
+    ReadChunks();
+    CheckDataCanFillImage();
+    Allocate();
+    DecodePixels();
+    return std::move(img_);
+  }
+
+ private:
+  // ---- chunk structure ----
+  void ReadChunks() {
+    if (data_ == nullptr || size_ < sizeof kSignature || std::memcmp(data_, kSignature, sizeof kSignature) != 0) {
+      Fail("not a PNG file (bad signature)");
+    }
+    size_t pos = sizeof kSignature;
+    bool afterIdat = false;  // a chunk other than IDAT followed the IDAT run
+    for (;;) {
+      if (size_ - pos < 12) Fail(seenIhdr_ ? "file truncated before IEND" : "file truncated before IHDR");
+      const uint32_t length = ReadBE32(data_ + pos);
+      if (length > limits::kMaxChunkLength) Fail("chunk length out of range");
+      if (length > size_ - pos - 12) Fail("file truncated inside a chunk");
+      const uint8_t* typeBytes = data_ + pos + 4;
+      for (int i = 0; i < 4; ++i) {
+        if (!IsLetter(typeBytes[i])) Fail("invalid chunk type");
+      }
+      const uint32_t type = ReadBE32(typeBytes);
+      const uint8_t* body = typeBytes + 4;
+      const uint32_t stored = ReadBE32(body + length);
+      pos += size_t(length) + 12;
+
+      if (options_.verifyCrc && uint32_t(crc32(crc32(0, nullptr, 0), typeBytes, length + 4)) != stored) {
+        if (IsCritical(type)) Fail("CRC error in " + TypeName(type) + " chunk");
+        continue;  // a damaged ancillary chunk carries nothing we need
+      }
+      if (!seenIhdr_ && type != kIHDR) Fail("missing IHDR chunk");
+
+      if (type == kIDAT) {
+        if (afterIdat) Fail("IDAT chunks are not consecutive");
+        if (img_.colorType == ColorType::Palette && img_.palette.empty()) Fail("missing PLTE chunk for a palette image");
+        idat_.push_back({body, length});
+        idatBytes_ += length;
+        continue;
+      }
+      if (!idat_.empty()) afterIdat = true;
+
+      if (type == kIHDR) {
+        if (seenIhdr_) Fail("duplicate IHDR chunk");
+        ReadHeader(body, length);
+      } else if (type == kPLTE) {
+        if (!idat_.empty()) Fail("PLTE chunk after image data");
+        if (seenPlte_) Fail("duplicate PLTE chunk");
+        ReadPalette(body, length);
+      } else if (type == kTRNS) {
+        if (idat_.empty()) ReadTransparency(body, length);  // after the data it is meaningless
+      } else if (type == kIEND) {
+        if (idat_.empty()) Fail("missing IDAT chunk");
+        if (length != 0) Fail("IEND chunk is not empty");
+        return;  // anything after IEND is not part of the image
+      } else if (IsCritical(type)) {
+        Fail("unknown critical chunk " + TypeName(type));
+      }
+    }
+  }
+
+  void ReadHeader(const uint8_t* p, uint32_t length) {
+    if (length != 13) Fail("IHDR chunk has the wrong length");
+    const uint32_t width = ReadBE32(p), height = ReadBE32(p + 4);
+    const int depth = p[8], type = p[9];
+    if (width == 0 || height == 0) Fail("zero width or height");
+    if (width > limits::kMaxDimension || height > limits::kMaxDimension ||
+        uint64_t(width) * height > limits::kMaxPixels) {
+      Fail("image dimensions " + std::to_string(width) + "x" + std::to_string(height) + " exceed the supported limit");
+    }
+    bool depthOk = false;
+    switch (type) {
+      case 0: depthOk = depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16; break;
+      case 3: depthOk = depth == 1 || depth == 2 || depth == 4 || depth == 8; break;
+      case 2: case 4: case 6: depthOk = depth == 8 || depth == 16; break;
+      default: Fail("invalid colour type " + std::to_string(type));
+    }
+    if (!depthOk) Fail("invalid bit depth " + std::to_string(depth) + " for colour type " + std::to_string(type));
+    if (p[10] != 0) Fail("unknown compression method");
+    if (p[11] != 0) Fail("unknown filter method");
+    if (p[12] > 1) Fail("unknown interlace method");
+
+    seenIhdr_ = true;
+    interlaced_ = p[12] == 1;
+    img_.width = int(width);
+    img_.height = int(height);
+    img_.colorType = ColorType(type);
+    img_.bitDepth = depth;
+    img_.sampleBytes = depth == 16 ? 2 : 1;
+    const int samples = type == 2 ? 3 : type == 4 ? 2 : type == 6 ? 4 : 1;
+    bitsPerPixel_ = size_t(samples) * size_t(depth);
+  }
+
+  void ReadPalette(const uint8_t* p, uint32_t length) {
+    seenPlte_ = true;
+    if (img_.colorType != ColorType::Palette) return;  // only a suggestion for other types
+    if (length == 0 || length % 3 != 0 || length > 3 * 256) Fail("PLTE chunk has an invalid length");
+    size_t entries = length / 3;
+    // More entries than the bit depth can index are unreachable; keep the reachable ones.
+    entries = std::min(entries, size_t(1) << img_.bitDepth);
+    img_.palette.resize(entries);
+    for (size_t i = 0; i < entries; ++i) img_.palette[i] = {p[3 * i], p[3 * i + 1], p[3 * i + 2]};
+  }
+
+  // Transparency chunks that do not fit the image are ignored rather than fatal: they are
+  // ancillary, and the image is still well defined without them.
+  void ReadTransparency(const uint8_t* p, uint32_t length) {
+    if (seenTrns_) return;
+    seenTrns_ = true;
+    const int depth = img_.bitDepth;
+    const uint32_t maxSample = (1u << depth) - 1;
+    // Sub-byte gray is stored scaled to 8 bits, so the key is scaled the same way.
+    const uint32_t scale = depth < 8 ? 255 / maxSample : 1;
+    switch (img_.colorType) {
+      case ColorType::Palette:
+        if (img_.palette.empty() || length == 0 || length > img_.palette.size()) return;
+        img_.transparency.assign(p, p + length);
+        return;
+      case ColorType::Gray: {
+        if (length != 2) return;
+        const uint32_t g = ReadBE16(p);
+        if (g > maxSample) return;
+        img_.hasColorKey = true;
+        img_.colorKey[0] = uint16_t(g * scale);
+        return;
+      }
+      case ColorType::RGB:
+        if (length != 6) return;
+        for (int i = 0; i < 3; ++i) {
+          if (ReadBE16(p + 2 * i) > maxSample) return;
+        }
+        img_.hasColorKey = true;
+        for (int i = 0; i < 3; ++i) img_.colorKey[i] = ReadBE16(p + 2 * i);
+        return;
+      default:
+        return;  // images with an alpha channel have no use for it
+    }
+  }
+
+  // ---- sizes ----
+  size_t RowBytes(uint32_t passWidth) const { return (size_t(passWidth) * bitsPerPixel_ + 7) / 8; }
+
+  void CheckDataCanFillImage() {
+    // Dimensions are at most kMaxDimension, so none of this can overflow 64 bits.
+    uint64_t needed = 0;
+    const size_t passes = interlaced_ ? 7 : 1;
+    for (size_t i = 0; i < passes; ++i) {
+      const Pass& ps = interlaced_ ? kAdam7[i] : kWhole;
+      const uint32_t w = PassExtent(uint32_t(img_.width), ps.x0, ps.dx);
+      const uint32_t h = PassExtent(uint32_t(img_.height), ps.y0, ps.dy);
+      if (w && h) needed += uint64_t(h) * (1 + RowBytes(w));
+    }
+    if (needed > idatBytes_ * limits::kMaxInflateRatio + limits::kInflateSlack) Fail("too little image data");
+  }
+
+  void Allocate() {
+    const size_t pixels = img_.PixelCount();
+    img_.color.assign(pixels * size_t(img_.ColorChannels()) * size_t(img_.sampleBytes), 0);
+    if (img_.HasAlphaPlane()) img_.alpha.assign(pixels, 0);
+  }
+
+  // ---- pixel data ----
+  // Fills out[0..n) from the inflate stream, moving on to the next IDAT as each runs dry.
+  void Fill(uint8_t* out, size_t n) {
+    z_stream& zs = inflater_.stream();
+    zs.next_out = out;
+    zs.avail_out = uInt(n);
+    while (zs.avail_out != 0) {
+      if (zs.avail_in == 0) {
+        if (nextIdat_ == idat_.size()) Fail("too little image data");
+        zs.next_in = const_cast<Bytef*>(idat_[nextIdat_].data);
+        zs.avail_in = idat_[nextIdat_].size;
+        ++nextIdat_;
+        continue;
+      }
+      const int rc = inflate(&zs, Z_NO_FLUSH);
+      if (rc == Z_STREAM_END) {
+        streamEnded_ = true;
+        if (zs.avail_out != 0) Fail("too little image data");
+        return;
+      }
+      if (rc != Z_OK && !(rc == Z_BUF_ERROR && zs.avail_in == 0)) Fail("corrupt compressed image data");
+    }
+  }
+
+  // After the last row the stream may only end: more output means more data than the image
+  // holds. A stream that simply stops early (no end marker) is tolerated.
+  void CheckNoExtraData() {
+    if (streamEnded_) return;
+    z_stream& zs = inflater_.stream();
+    uint8_t probe;
+    for (;;) {
+      if (zs.avail_in == 0) {
+        if (nextIdat_ == idat_.size()) return;
+        zs.next_in = const_cast<Bytef*>(idat_[nextIdat_].data);
+        zs.avail_in = idat_[nextIdat_].size;
+        ++nextIdat_;
+        continue;
+      }
+      zs.next_out = &probe;
+      zs.avail_out = 1;
+      const int rc = inflate(&zs, Z_NO_FLUSH);
+      if (zs.avail_out == 0) Fail("too much image data");
+      if (rc == Z_STREAM_END) return;
+      if (rc != Z_OK && !(rc == Z_BUF_ERROR && zs.avail_in == 0)) Fail("corrupt compressed image data");
+    }
+  }
+
+  void DecodePixels() {
+    const size_t passes = interlaced_ ? 7 : 1;
+    const size_t maxRow = RowBytes(uint32_t(img_.width)) + 1;
+    std::vector<uint8_t> rows(2 * maxRow);
+    uint8_t* cur = rows.data();
+    uint8_t* prev = rows.data() + maxRow;
+    const size_t bpp = std::max<size_t>(1, bitsPerPixel_ / 8);
+    for (size_t i = 0; i < passes; ++i) {
+      const Pass& ps = interlaced_ ? kAdam7[i] : kWhole;
+      const uint32_t w = PassExtent(uint32_t(img_.width), ps.x0, ps.dx);
+      const uint32_t h = PassExtent(uint32_t(img_.height), ps.y0, ps.dy);
+      if (w == 0 || h == 0) continue;  // empty passes have no rows, not even filter bytes
+      const size_t rowBytes = RowBytes(w);
+      std::fill(prev, prev + rowBytes + 1, uint8_t(0));
+      for (uint32_t r = 0; r < h; ++r) {
+        Fill(cur, rowBytes + 1);
+        UnfilterRow(bpp, cur[0], cur + 1, prev + 1, rowBytes);
+        StoreRow(cur + 1, w, ps.y0 + r * ps.dy, ps.x0, ps.dx);
+        std::swap(cur, prev);
+      }
+    }
+    CheckNoExtraData();
+  }
+
+  // Moves one unfiltered row of n pixels to image row y, columns x0, x0+dx, ...
+  void StoreRow(const uint8_t* src, uint32_t n, uint32_t y, uint32_t x0, uint32_t dx) {
+    const size_t first = size_t(y) * size_t(img_.width) + x0;
+    uint8_t* color = img_.color.data();
+    const int depth = img_.bitDepth;
+    if (depth < 8) {
+      const unsigned mask = (1u << depth) - 1;
+      const unsigned scale = img_.colorType == ColorType::Palette ? 1 : 255 / mask;
+      for (uint32_t i = 0; i < n; ++i) {
+        const size_t bit = size_t(i) * size_t(depth);
+        const unsigned v = (src[bit >> 3] >> (8 - depth - (bit & 7))) & mask;
+        color[first + size_t(i) * dx] = uint8_t(v * scale);
+      }
+      return;
+    }
+    const size_t sb = size_t(img_.sampleBytes);
+    const size_t colorBytes = size_t(img_.ColorChannels()) * sb;
+    uint8_t* out = color + first * colorBytes;
+    if (!img_.HasAlphaPlane()) {
+      if (dx == 1) {
+        std::memcpy(out, src, size_t(n) * colorBytes);
+      } else {
+        for (uint32_t i = 0; i < n; ++i) std::memcpy(out + size_t(i) * dx * colorBytes, src + i * colorBytes, colorBytes);
+      }
+      return;
+    }
+    uint8_t* alpha = img_.alpha.data() + first;
+    if (colorBytes == 3 && dx == 1) {  // RGBA8, the common case
+      for (uint32_t i = 0; i < n; ++i, src += 4, out += 3) {
+        out[0] = src[0];
+        out[1] = src[1];
+        out[2] = src[2];
+        alpha[i] = src[3];
+      }
+      return;
+    }
+    for (uint32_t i = 0; i < n; ++i, src += colorBytes + sb) {
+      std::memcpy(out + size_t(i) * dx * colorBytes, src, colorBytes);
+      alpha[size_t(i) * dx] = src[colorBytes];  // high byte of a 16-bit alpha
+    }
+  }
+
+  const uint8_t* data_;
+  size_t size_;
+  LoadOptions options_;
+  ImageData img_;
+  bool seenIhdr_ = false, seenPlte_ = false, seenTrns_ = false, interlaced_ = false;
+  size_t bitsPerPixel_ = 0;
+  std::vector<Span> idat_;
+  uint64_t idatBytes_ = 0;
+  size_t nextIdat_ = 0;
+  bool streamEnded_ = false;
+  Inflater inflater_;
+};
+
+}  // namespace
+
+ImageData DecodePng(const uint8_t* data, size_t size, const LoadOptions& options) {
+  return Decoder(data, size, options).Run();
+}
+
+}  // namespace pngimage::detail

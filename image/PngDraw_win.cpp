@@ -1,0 +1,88 @@
+// Painting an image with per-pixel alpha: its premultiplied pixels go into a 32-bit top-down
+// DIB section, which AlphaBlend composes over the target. AlphaBlend takes logical
+// coordinates, so the target's viewport origin and clip region apply as for any drawing.
+#include "PngDraw_win.h"
+
+#include <cstring>
+#include <utility>
+
+namespace pngimage {
+namespace {
+
+// Owners of the GDI objects one draw needs; released in reverse order of creation.
+class MemoryDc {
+ public:
+  explicit MemoryDc(HDC compatibleWith) : dc_(CreateCompatibleDC(compatibleWith)) {}
+  ~MemoryDc() {
+    if (dc_) DeleteDC(dc_);
+  }
+  MemoryDc(const MemoryDc&) = delete;
+  MemoryDc& operator=(const MemoryDc&) = delete;
+  HDC get() const { return dc_; }
+
+ private:
+  HDC dc_;
+};
+
+class Bitmap {
+ public:
+  explicit Bitmap(HBITMAP bitmap) : bitmap_(bitmap) {}
+  ~Bitmap() {
+    if (bitmap_) DeleteObject(bitmap_);
+  }
+  Bitmap(const Bitmap&) = delete;
+  Bitmap& operator=(const Bitmap&) = delete;
+  HBITMAP get() const { return bitmap_; }
+
+ private:
+  HBITMAP bitmap_;
+};
+
+// Selects an object into a DC and puts the previous one back when it ends.
+class Selection {
+ public:
+  Selection(HDC dc, HGDIOBJ object) : dc_(dc), old_(SelectObject(dc, object)) {}
+  ~Selection() {
+    if (old_ && old_ != HGDI_ERROR) SelectObject(dc_, old_);
+  }
+  Selection(const Selection&) = delete;
+  Selection& operator=(const Selection&) = delete;
+  bool ok() const { return old_ && old_ != HGDI_ERROR; }
+
+ private:
+  HDC dc_;
+  HGDIOBJ old_;
+};
+
+}  // namespace
+
+void DrawPNG(HDC dc, int x, int y, const TPNGObject& image) {
+  if (dc == nullptr || image.Empty()) return;
+  const int width = image.Width(), height = image.Height();
+  const std::vector<uint8_t>& pixels = image.PremultipliedBGRA();
+
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // top-down, like the pixel buffer
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  Bitmap bitmap(CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!bitmap.get() || !bits) return;  // out of GDI resources: nothing sensible to draw
+  std::memcpy(bits, pixels.data(), pixels.size());
+
+  MemoryDc source(dc);
+  if (!source.get()) return;
+  Selection selected(source.get(), bitmap.get());
+  if (!selected.ok()) return;
+
+  BLENDFUNCTION blend = {};
+  blend.BlendOp = AC_SRC_OVER;
+  blend.SourceConstantAlpha = 255;
+  blend.AlphaFormat = AC_SRC_ALPHA;
+  AlphaBlend(dc, x, y, width, height, source.get(), 0, 0, width, height, blend);
+}
+
+}  // namespace pngimage

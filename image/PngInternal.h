@@ -1,0 +1,46 @@
+// The decoded form shared by the decoder, the encoder and the image object. Internal to
+// image/: not part of the API other folders compile against.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "PngImage.h"
+
+namespace pngimage::detail {
+
+// Pixels are kept per plane so that the alpha plane can be handed out row by row.
+// - color: per pixel, the colour samples without alpha (1 for gray and palette indices,
+//   3 for RGB), each sampleBytes wide (2 only for 16-bit non-palette images, big-endian).
+//   Gray of 1, 2 or 4 bits is stored scaled up to 8 bits; palette indices are unscaled.
+// - alpha: one byte per pixel for gray+alpha and RGBA (16-bit alpha keeps its high byte).
+struct ImageData {
+  int width = 0;
+  int height = 0;
+  ColorType colorType = ColorType::RGBA;
+  int bitDepth = 8;     // reported depth (the source file's, raised to 8 when alpha is added)
+  int sampleBytes = 1;  // 1 or 2
+  std::vector<uint8_t> color;
+  std::vector<uint8_t> alpha;
+  std::vector<PaletteEntry> palette;
+  std::vector<uint8_t> transparency;  // palette images only
+  bool hasColorKey = false;           // gray/RGB tRNS, in the stored sample scale
+  uint16_t colorKey[3] = {0, 0, 0};
+
+  int ColorChannels() const {
+    return (colorType == ColorType::RGB || colorType == ColorType::RGBA) ? 3 : 1;
+  }
+  bool HasAlphaPlane() const {
+    return colorType == ColorType::GrayAlpha || colorType == ColorType::RGBA;
+  }
+  size_t PixelCount() const { return size_t(width) * size_t(height); }
+};
+
+// Throws EPNGError for every malformed input.
+ImageData DecodePng(const uint8_t* data, size_t size, const LoadOptions& options);
+std::vector<uint8_t> EncodePng(const ImageData& image);
+// Straight RGBA8, PixelCount() * 4 bytes at out.
+void ConvertToRGBA8(const ImageData& image, uint8_t* out);
+
+}  // namespace pngimage::detail

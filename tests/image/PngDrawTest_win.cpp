@@ -1,0 +1,162 @@
+// DrawPNG onto a memory DC holding a 32-bit DIB filled with a known colour: blending per
+// alpha level, palette transparency, offsets, viewport origin and clipping. No display needed.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "PngDraw_win.h"
+#include "TestPng.h"
+
+using namespace pngimage;
+using pngtest::Bytes;
+
+namespace {
+
+constexpr int kW = 32, kH = 16;
+constexpr uint8_t kBgR = 120, kBgG = 80, kBgB = 40;
+
+struct Rgb {
+  int r, g, b;
+};
+
+// A memory DC with a top-down 32-bit DIB of kW x kH selected, filled with the background.
+class Canvas {
+ public:
+  Canvas() {
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = kW;
+    info.bmiHeader.biHeight = -kH;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    dc_ = CreateCompatibleDC(nullptr);
+    bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_), nullptr, 0);
+    old_ = SelectObject(dc_, bitmap_);
+    for (int i = 0; i < kW * kH; ++i) {
+      bits_[4 * i] = kBgB;
+      bits_[4 * i + 1] = kBgG;
+      bits_[4 * i + 2] = kBgR;
+      bits_[4 * i + 3] = 0;
+    }
+  }
+  ~Canvas() {
+    SelectObject(dc_, old_);
+    DeleteObject(bitmap_);
+    DeleteDC(dc_);
+  }
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+
+  HDC dc() const { return dc_; }
+  bool ok() const { return dc_ && bitmap_ && bits_; }
+  Rgb At(int x, int y) const {
+    GdiFlush();
+    const uint8_t* p = bits_ + 4 * (y * kW + x);
+    return {p[2], p[1], p[0]};
+  }
+
+ private:
+  HDC dc_ = nullptr;
+  HBITMAP bitmap_ = nullptr;
+  HGDIOBJ old_ = nullptr;
+  uint8_t* bits_ = nullptr;
+};
+
+// Straight colour c with alpha a over the background, as the blend should give it.
+Rgb Over(int r, int g, int b, int a) {
+  auto mix = [a](int c, int bg) { return (c * a + bg * (255 - a) + 127) / 255; };
+  return {mix(r, kBgR), mix(g, kBgG), mix(b, kBgB)};
+}
+const Rgb kBackground = {kBgR, kBgG, kBgB};
+
+void ExpectNear(Rgb actual, Rgb expected, const char* what, int x, int y) {
+  EXPECT_LE(std::abs(actual.r - expected.r), 1) << what << " at " << x << "," << y << " red " << actual.r;
+  EXPECT_LE(std::abs(actual.g - expected.g), 1) << what << " at " << x << "," << y << " green " << actual.g;
+  EXPECT_LE(std::abs(actual.b - expected.b), 1) << what << " at " << x << "," << y << " blue " << actual.b;
+}
+
+TPNGObject Rgba(int width, const std::vector<uint8_t>& pixels) {
+  TPNGObject image;
+  image.AssignRGBA8(width, int(pixels.size() / 4 / size_t(width)), pixels.data());
+  return image;
+}
+
+TEST(PngDraw, BlendsEachAlphaLevelOverTheCanvas) {
+  Canvas canvas;
+  ASSERT_TRUE(canvas.ok());
+  const TPNGObject image = Rgba(4, {10, 20, 30, 255, 200, 100, 50, 128, 255, 255, 255, 0, 0, 250, 0, 64});
+  DrawPNG(canvas.dc(), 5, 6, image);
+  ExpectNear(canvas.At(5, 6), Over(10, 20, 30, 255), "opaque", 5, 6);
+  ExpectNear(canvas.At(6, 6), Over(200, 100, 50, 128), "half", 6, 6);
+  ExpectNear(canvas.At(7, 6), kBackground, "transparent", 7, 6);
+  ExpectNear(canvas.At(8, 6), Over(0, 250, 0, 64), "quarter", 8, 6);
+  for (auto p : std::vector<std::pair<int, int>>{{4, 6}, {9, 6}, {5, 5}, {5, 7}}) {
+    ExpectNear(canvas.At(p.first, p.second), kBackground, "outside", p.first, p.second);
+  }
+}
+
+TEST(PngDraw, PaletteTransparencyAndTheFadedLook) {
+  Canvas canvas;
+  ASSERT_TRUE(canvas.ok());
+  TPNGObject palette;
+  palette.LoadFromBytes(pngtest::SimplePng(3, 1, 8, 3, {0, 1, 2}, {255, 0, 0, 0, 255, 0, 0, 0, 255}, {0, 128}));
+  DrawPNG(canvas.dc(), 0, 0, palette);
+  ExpectNear(canvas.At(0, 0), kBackground, "palette alpha 0", 0, 0);
+  ExpectNear(canvas.At(1, 0), Over(0, 255, 0, 128), "palette alpha 128", 1, 0);
+  ExpectNear(canvas.At(2, 0), Over(0, 0, 255, 255), "palette opaque", 2, 0);
+
+  // The disabled look: alpha divided by 3 after the copy.
+  TPNGObject faded = Rgba(1, {250, 0, 0, 255});
+  faded.AlphaScanline(0)[0] = uint8_t(faded.AlphaScanline(0)[0] / 3);
+  DrawPNG(canvas.dc(), 0, 2, faded);
+  ExpectNear(canvas.At(0, 2), Over(250, 0, 0, 85), "faded", 0, 2);
+}
+
+TEST(PngDraw, HonoursViewportOriginAndClipping) {
+  const TPNGObject opaque = Rgba(4, {1, 2, 3, 255, 1, 2, 3, 255, 1, 2, 3, 255, 1, 2, 3, 255});
+  {
+    Canvas canvas;
+    ASSERT_TRUE(canvas.ok());
+    SetViewportOrgEx(canvas.dc(), 7, 3, nullptr);
+    DrawPNG(canvas.dc(), 2, 1, opaque);
+    ExpectNear(canvas.At(9, 4), {1, 2, 3}, "viewport", 9, 4);
+    ExpectNear(canvas.At(12, 4), {1, 2, 3}, "viewport", 12, 4);
+    ExpectNear(canvas.At(2, 1), kBackground, "without viewport", 2, 1);
+    ExpectNear(canvas.At(13, 4), kBackground, "right of the image", 13, 4);
+  }
+  {
+    Canvas canvas;
+    ASSERT_TRUE(canvas.ok());
+    IntersectClipRect(canvas.dc(), 0, 0, 6, kH);
+    DrawPNG(canvas.dc(), 4, 0, opaque);
+    ExpectNear(canvas.At(4, 0), {1, 2, 3}, "inside the clip", 4, 0);
+    ExpectNear(canvas.At(5, 0), {1, 2, 3}, "inside the clip", 5, 0);
+    ExpectNear(canvas.At(6, 0), kBackground, "clipped", 6, 0);
+    ExpectNear(canvas.At(7, 0), kBackground, "clipped", 7, 0);
+  }
+  {
+    // Partly off the canvas to the top-left: only the part on it lands.
+    Canvas canvas;
+    ASSERT_TRUE(canvas.ok());
+    DrawPNG(canvas.dc(), -2, -1, Rgba(4, {9, 9, 9, 255, 9, 9, 9, 255, 9, 9, 9, 255, 9, 9, 9, 255, 5, 5, 5, 255,
+                                           5, 5, 5, 255, 5, 5, 5, 255, 5, 5, 5, 255}));
+    ExpectNear(canvas.At(0, 0), {5, 5, 5}, "negative offset", 0, 0);
+    ExpectNear(canvas.At(1, 0), {5, 5, 5}, "negative offset", 1, 0);
+    ExpectNear(canvas.At(2, 0), kBackground, "negative offset", 2, 0);
+    ExpectNear(canvas.At(0, 1), kBackground, "negative offset", 0, 1);
+  }
+}
+
+TEST(PngDraw, EmptyImageOrNoDcDrawsNothing) {
+  Canvas canvas;
+  ASSERT_TRUE(canvas.ok());
+  DrawPNG(canvas.dc(), 0, 0, TPNGObject());
+  ExpectNear(canvas.At(0, 0), kBackground, "empty image", 0, 0);
+  DrawPNG(nullptr, 0, 0, Rgba(1, {1, 2, 3, 255}));
+}
+
+}  // namespace

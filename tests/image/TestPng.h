@@ -1,0 +1,40 @@
+// Test-side PNG building blocks, independent of the codec under test: chunks with correct
+// (or deliberately broken) checksums, zlib data, and simple filter-0 images.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pngtest {
+
+using Bytes = std::vector<uint8_t>;
+
+struct Chunk {
+  std::string type;
+  Bytes data;
+};
+
+Bytes Ihdr(uint32_t width, uint32_t height, uint8_t depth, uint8_t colorType, uint8_t interlace = 0);
+Bytes Zlib(const Bytes& raw);
+// Signature plus each chunk with its length and CRC.
+Bytes Assemble(const std::vector<Chunk>& chunks);
+// Raw scanlines with a 0 filter byte in front of each packed row.
+Bytes FilterNone(const Bytes& packedRows, size_t rowBytes);
+// The usual chunk list of a simple non-interlaced image; packedRows are PNG-ordered rows.
+std::vector<Chunk> SimpleChunks(uint32_t width, uint32_t height, uint8_t depth, uint8_t colorType,
+                                const Bytes& packedRows, const Bytes& plte = {}, const Bytes& trns = {});
+Bytes SimplePng(uint32_t width, uint32_t height, uint8_t depth, uint8_t colorType, const Bytes& packedRows,
+                const Bytes& plte = {}, const Bytes& trns = {});
+
+// Offsets of each chunk (its length field) within a PNG file; used to fix CRCs after edits.
+std::vector<size_t> ChunkOffsets(const Bytes& file);
+void FixChunkCrc(Bytes& file, size_t chunkOffset);
+
+// ../shared, or empty when the folder is absent (tests then skip).
+std::string SharedDir();
+bool ReadFile(const std::string& path, Bytes* out);
+std::vector<std::string> ListFiles(const std::string& dir, const std::string& suffix);
+std::string BaseName(const std::string& path);
+
+}  // namespace pngtest
