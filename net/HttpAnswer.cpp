@@ -1,0 +1,277 @@
+#include "HttpAnswer.h"
+
+#include <cctype>
+#include <cstdint>
+#include <limits>
+
+#include "NetLimits.h"
+
+namespace {
+
+using netlimits::kMaxBodyBytes;
+
+char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (Lower(a[i]) != Lower(b[i])) return false;
+  }
+  return true;
+}
+
+bool ContainsNoCase(std::string_view haystack, std::string_view needle) {
+  if (needle.empty()) return true;
+  for (std::size_t i = 0; i + needle.size() <= haystack.size(); ++i) {
+    if (EqualsNoCase(haystack.substr(i, needle.size()), needle)) return true;
+  }
+  return false;
+}
+
+std::string_view TrimControls(std::string_view s) {
+  while (!s.empty() && static_cast<unsigned char>(s.front()) <= 0x20) s.remove_prefix(1);
+  while (!s.empty() && static_cast<unsigned char>(s.back()) <= 0x20) s.remove_suffix(1);
+  return s;
+}
+
+std::string_view TrimBlanks(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+// Signed decimal with overflow check against the given bound.
+bool ParseDecimal(std::string_view s, std::int64_t maxValue, std::int64_t& out) {
+  bool negative = false;
+  if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
+    negative = s.front() == '-';
+    s.remove_prefix(1);
+  }
+  if (s.empty()) return false;
+  std::int64_t value = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+    const int digit = c - '0';
+    if (value > (maxValue - digit) / 10) return false;
+    value = value * 10 + digit;
+  }
+  out = negative ? -value : value;
+  return true;
+}
+
+// Chunk size: hexadecimal text before the first blank. Anything else (empty, signs, junk,
+// more than fits in 60 bits) is "not a number" and ends the chunks.
+bool ParseChunkSize(std::string_view line, std::uint64_t& size) {
+  line = line.substr(0, line.find(' '));
+  line = TrimControls(line);
+  if (line.empty() || line.size() > 15) return false;
+  std::uint64_t value = 0;
+  for (char c : line) {
+    int digit;
+    if (c >= '0' && c <= '9') digit = c - '0';
+    else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+    else return false;
+    value = (value << 4) | static_cast<std::uint64_t>(digit);
+  }
+  size = value;
+  return true;
+}
+
+NetError LineFailure(LineStatus s) {
+  switch (s) {
+    case LineStatus::TooLong: return NetError::HeaderTooLarge;
+    case LineStatus::Closed:
+    case LineStatus::Error: return NetError::ConnectionLost;
+    default: return NetError::None;
+  }
+}
+
+// Collects body bytes, growing the storage only as bytes arrive: at most doubling what is
+// held, and never past what the framing still announces.
+class BodySink {
+ public:
+  explicit BodySink(std::string* body) : body_(body) {}
+
+  NetError Put(const char* data, std::size_t n, std::uint64_t announcedRest) {
+    if (n > kMaxBodyBytes - total_) return NetError::BodyTooLarge;
+    total_ += n;
+    if (body_ == nullptr) return NetError::None;
+    const std::size_t need = body_->size() + n;
+    if (need > body_->capacity()) {
+      std::size_t grown = body_->capacity() * 2;
+      if (grown < 4096) grown = 4096;
+      if (announcedRest != kUnknown && announcedRest < grown - body_->size()) {
+        grown = body_->size() + static_cast<std::size_t>(announcedRest);
+      }
+      body_->reserve(grown > need ? grown : need);
+    }
+    body_->append(data, n);
+    return NetError::None;
+  }
+
+  static constexpr std::uint64_t kUnknown = std::numeric_limits<std::uint64_t>::max();
+
+ private:
+  std::string* body_;
+  std::uint64_t total_ = 0;
+};
+
+// Exactly `count` bytes (a chunk or a Content-Length). `closeEnds` says whether the peer
+// closing early just ends the body (Content-Length) or loses the answer (a chunk).
+NetError ReadCounted(AnswerStream& in, std::uint64_t count, int readTimeoutMs, bool closeEnds, BodySink& sink) {
+  while (count > 0) {
+    const char* data = nullptr;
+    const std::size_t want = count < netlimits::kReadChunkBytes ? static_cast<std::size_t>(count)
+                                                                : netlimits::kReadChunkBytes;
+    const ReadResult r = in.Take(want, readTimeoutMs, &data);
+    switch (r.status) {
+      case ReadStatus::Data: {
+        count -= r.count;
+        const NetError e = sink.Put(data, r.count, count);
+        if (e != NetError::None) return e;
+        break;
+      }
+      case ReadStatus::Timeout: return NetError::ReadTimeout;
+      case ReadStatus::Closed: return closeEnds ? NetError::None : NetError::ConnectionLost;
+      case ReadStatus::Error: return NetError::ConnectionLost;
+    }
+  }
+  return NetError::None;
+}
+
+NetError ReadUntilClose(AnswerStream& in, int readTimeoutMs, BodySink& sink) {
+  for (;;) {
+    const char* data = nullptr;
+    const ReadResult r = in.Take(netlimits::kReadChunkBytes, readTimeoutMs, &data);
+    switch (r.status) {
+      case ReadStatus::Data: {
+        const NetError e = sink.Put(data, r.count, BodySink::kUnknown);
+        if (e != NetError::None) return e;
+        break;
+      }
+      case ReadStatus::Timeout: return NetError::ReadTimeout;
+      case ReadStatus::Closed: return NetError::None;
+      case ReadStatus::Error: return NetError::ConnectionLost;
+    }
+  }
+}
+
+NetError ReadChunked(AnswerStream& in, int readTimeoutMs, BodySink& sink) {
+  std::string line;
+  for (;;) {
+    // A size line counts as a line: an expired wait reads as empty and ends the body.
+    const LineStatus s = in.ReadLine(line, readTimeoutMs, netlimits::kMaxHeaderBlockBytes);
+    if (s != LineStatus::Line && s != LineStatus::TimedOut) return LineFailure(s);
+    std::uint64_t size = 0;
+    if (s == LineStatus::TimedOut || !ParseChunkSize(line, size) || size == 0) break;
+    if (size > kMaxBodyBytes) return NetError::BodyTooLarge;
+    const NetError e = ReadCounted(in, size, readTimeoutMs, false, sink);
+    if (e != NetError::None) return e;
+    const LineStatus end = in.ReadLine(line, readTimeoutMs, netlimits::kMaxHeaderBlockBytes);
+    if (end != LineStatus::Line && end != LineStatus::TimedOut) return LineFailure(end);
+  }
+  // The line after the last chunk; a service that closes instead has still sent a whole body.
+  const LineStatus last = in.ReadLine(line, readTimeoutMs, netlimits::kMaxHeaderBlockBytes);
+  if (last == LineStatus::TooLong) return NetError::HeaderTooLarge;
+  return NetError::None;
+}
+
+// One status line plus header block, within the shared byte and line budget.
+NetError ReadOneHead(AnswerStream& in, int readTimeoutMs, AnswerHead& head) {
+  std::size_t budget = netlimits::kMaxHeaderBlockBytes;
+  int lines = 0;
+  std::string line;
+  auto readLine = [&](LineStatus& status) {
+    std::size_t used = 0;
+    status = in.ReadLine(line, readTimeoutMs, budget, &used);
+    if (status == LineStatus::Line) budget -= used;
+  };
+
+  LineStatus s;
+  readLine(s);
+  if (s != LineStatus::Line && s != LineStatus::TimedOut) return LineFailure(s);
+  head.status = ParseStatusCode(line);  // an expired wait leaves the line empty: -1
+  head.headers = HeaderList();
+
+  for (;;) {
+    readLine(s);
+    if (s == LineStatus::TimedOut) break;
+    if (s != LineStatus::Line) return LineFailure(s);
+    if (line.empty()) break;
+    if (++lines > netlimits::kMaxHeaderLines) return NetError::HeaderTooLarge;
+    if (line.front() == ' ' || line.front() == '\t') {
+      head.headers.AppendToLast(TrimControls(line));
+      continue;
+    }
+    const std::size_t colon = line.find(':');
+    if (colon == std::string::npos) continue;  // not a header: nothing to keep
+    const std::string_view text(line);
+    head.headers.Add(std::string(TrimControls(text.substr(0, colon))), std::string(TrimControls(text.substr(colon + 1))));
+  }
+  return NetError::None;
+}
+
+}  // namespace
+
+void HeaderList::AppendToLast(std::string_view continuation) {
+  if (fields_.empty()) return;
+  std::string& value = fields_.back().second;
+  value += ' ';
+  value += continuation;
+}
+
+const std::string* HeaderList::Find(std::string_view name) const {
+  for (const auto& field : fields_) {
+    if (EqualsNoCase(field.first, name)) return &field.second;
+  }
+  return nullptr;
+}
+
+bool HeaderList::Contains(std::string_view name, std::string_view text) const {
+  const std::string* value = Find(name);
+  return value != nullptr && ContainsNoCase(*value, text);
+}
+
+int ParseStatusCode(std::string_view statusLine) {
+  const std::size_t blank = statusLine.find(' ');
+  if (blank == std::string_view::npos) return -1;
+  std::string_view code = TrimBlanks(statusLine.substr(blank + 1));
+  code = code.substr(0, code.find(' '));
+  std::int64_t value = 0;
+  if (!ParseDecimal(code, std::numeric_limits<std::int32_t>::max(), value)) return -1;
+  return static_cast<int>(value);
+}
+
+NetError ReadAnswerHead(AnswerStream& in, int readTimeoutMs, AnswerHead& head) {
+  for (int interim = 0;; ++interim) {
+    const NetError e = ReadOneHead(in, readTimeoutMs, head);
+    if (e != NetError::None) return e;
+    if (head.status != 100) return NetError::None;
+    if (interim >= netlimits::kMaxContinueAnswers) return NetError::HeaderTooLarge;
+  }
+}
+
+NetError ReadAnswerBody(AnswerStream& in, const AnswerHead& head, int readTimeoutMs, int startWaitMs,
+                        std::string* body) {
+  BodySink sink(body);
+  if (head.headers.Contains("Transfer-Encoding", "chunked")) return ReadChunked(in, readTimeoutMs, sink);
+
+  std::int64_t length = -1;
+  if (const std::string* text = head.headers.Find("Content-Length")) {
+    std::int64_t parsed = 0;
+    if (ParseDecimal(*text, std::numeric_limits<std::int64_t>::max(), parsed) && parsed >= 0) length = parsed;
+  }
+  if (length == 0) return NetError::None;
+  if (startWaitMs >= 0) {
+    const ReadStatus s = in.WaitForData(startWaitMs);
+    if (s == ReadStatus::Timeout || s == ReadStatus::Closed) return NetError::None;  // no body at all
+    if (s == ReadStatus::Error) return NetError::ConnectionLost;
+  }
+  if (length > 0) return ReadCounted(in, static_cast<std::uint64_t>(length), readTimeoutMs, true, sink);
+  return ReadUntilClose(in, readTimeoutMs, sink);
+}
+
+bool AnswerKeepsAlive(const AnswerHead& head) {
+  return head.headers.Contains("Connection", "keep-alive") || head.headers.Contains("Proxy-Connection", "keep-alive");
+}

@@ -1,0 +1,134 @@
+#include "HttpClient.h"
+
+#include "FormEncoding.h"
+#include "HttpAnswer.h"
+#include "HttpRequest.h"
+#include "SecureWipe.h"
+
+struct THttpClient::Connection {
+  Connection(std::unique_ptr<ByteStream> s, const Url& url)
+      : stream(std::move(s)), reader(*stream), host(url.host), port(url.port) {}
+  std::unique_ptr<ByteStream> stream;
+  AnswerStream reader;
+  std::string host;
+  std::uint16_t port;
+};
+
+namespace {
+
+std::unique_ptr<ByteStream> ConnectTcp(const Url& url, int connectTimeoutMs, NetError& error) {
+  return TcpSocket::Connect(url.host, url.port, connectTimeoutMs, error);
+}
+
+// Wipes a string that held the password when the scope ends, on every path.
+class WipeOnExit {
+ public:
+  explicit WipeOnExit(std::string& s) : s_(s) {}
+  ~WipeOnExit() { SecureWipe(s_); }
+  WipeOnExit(const WipeOnExit&) = delete;
+  WipeOnExit& operator=(const WipeOnExit&) = delete;
+
+ private:
+  std::string& s_;
+};
+
+bool IsRedirect(const AnswerHead& head) {
+  const std::string* location = head.headers.Find("Location");
+  if (location != nullptr && !location->empty()) return true;
+  return head.status >= 300 && head.status <= 399 && head.status != 304;
+}
+
+}  // namespace
+
+THttpClient::THttpClient() : connector_(ConnectTcp) {}
+
+THttpClient::~THttpClient() { FreeConnection(); }
+
+void THttpClient::FreeConnection() { connection_.reset(); }
+
+NetError THttpClient::EnsureConnection(const Url& url) {
+  if (connection_ != nullptr) return NetError::None;
+  if (!socketLibrary_.Started()) return NetError::SocketInit;
+  NetError error = NetError::ConnectFailed;
+  std::unique_ptr<ByteStream> stream = connector_(url, ConnectTimeoutMs, error);
+  if (stream == nullptr) return error == NetError::None ? NetError::ConnectFailed : error;
+  connection_ = std::make_unique<Connection>(std::move(stream), url);
+  return NetError::None;
+}
+
+NetError THttpClient::Post(const std::string& url, NameValueList& list, std::string& body) {
+  body.clear();
+  responseCode_ = -1;
+  Url start;
+  const NetError parsed = ParseUrl(url, start);
+  if (parsed != NetError::None) return parsed;
+  EncodeListValues(list);
+  std::string form = BuildFormBody(list);
+  WipeOnExit wipeForm(form);
+  const NetError e = Exchange(start, form, body);
+  if (e != NetError::None) {
+    body.clear();
+    FreeConnection();
+  }
+  return e;
+}
+
+NetError THttpClient::Exchange(const Url& start, const std::string& form, std::string& answerBody) {
+  Url url = start;
+  int redirects = 0;
+  for (;;) {
+    NetError e = EnsureConnection(url);
+    if (e != NetError::None) return e;
+    Connection& conn = *connection_;
+
+    // Head and body go out as two writes; the service must cope with either arriving alone.
+    std::string head = BuildRequestHead(url, form.size());
+    const bool sent = conn.stream->Write(head.data(), head.size()) &&
+                      (form.empty() || conn.stream->Write(form.data(), form.size()));
+    SecureWipe(head);
+    if (!sent) return NetError::WriteFailed;
+
+    AnswerHead answer;
+    e = ReadAnswerHead(conn.reader, ReadTimeoutMs, answer);
+    if (e != NetError::None) return e;
+    responseCode_ = answer.status;
+    const bool keepAlive = AnswerKeepsAlive(answer);
+
+    if (IsRedirect(answer)) {
+      ++redirects;
+      e = ReadAnswerBody(conn.reader, answer, ReadTimeoutMs, netlimits::kRedirectBodyStartWaitMs, nullptr);
+      if (e != NetError::None) return e;
+      if (!HandleRedirects || redirects >= RedirectMaximum) {
+        // The exchange ends with this answer: its status, no text.
+        if (!keepAlive) FreeConnection();
+        return NetError::None;
+      }
+      const std::string* location = answer.headers.Find("Location");
+      if (location == nullptr || location->empty()) return NetError::BadUrl;  // 3xx going nowhere
+      Url next;
+      e = ResolveLocation(url, *location, next);
+      if (e != NetError::None) return e;
+      const bool sameEndpoint = next.host == conn.host && next.port == conn.port;
+      if (!keepAlive || !sameEndpoint || conn.reader.PeerClosed()) FreeConnection();
+      url = std::move(next);
+      continue;
+    }
+
+    if (answer.status >= 200 && answer.status <= 299) {
+      if (answer.status == 204) {
+        e = ReadAnswerBody(conn.reader, answer, ReadTimeoutMs, netlimits::kShortBodyStartWaitMs, nullptr);
+      } else {
+        e = ReadAnswerBody(conn.reader, answer, ReadTimeoutMs, kNoStartWait, &answerBody);
+      }
+      if (e != NetError::None) return e;
+      if (!keepAlive) FreeConnection();
+      return NetError::None;
+    }
+
+    // Every other status fails the post, after its body has been read off the connection.
+    const bool shortWait = (answer.status >= 100 && answer.status <= 199) || answer.status == 304;
+    ReadAnswerBody(conn.reader, answer, ReadTimeoutMs, shortWait ? netlimits::kShortBodyStartWaitMs : kNoStartWait,
+                   nullptr);
+    return NetError::FailureStatus;
+  }
+}

@@ -1,0 +1,60 @@
+// THttpClient: one form post over HTTP/1.0 with redirects, as the login service expects it.
+// The connection it opens (its connection handler) stays with it until FreeConnection or
+// its destruction, so a kept-alive connection can carry a redirect's follow-up request.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "AnswerStream.h"
+#include "ByteStream.h"
+#include "NameValueList.h"
+#include "NetError.h"
+#include "NetLimits.h"
+#include "TcpSocket.h"
+#include "Url.h"
+
+// Opens the transport for a URL's host and port. The product's connector makes a TcpSocket;
+// tests and the fuzzer hand in scripted streams.
+using Connector = std::function<std::unique_ptr<ByteStream>(const Url& url, int connectTimeoutMs, NetError& error)>;
+
+class THttpClient {
+ public:
+  THttpClient();
+  ~THttpClient();
+  THttpClient(const THttpClient&) = delete;
+  THttpClient& operator=(const THttpClient&) = delete;
+
+  // Settings; CreateHttpClient sets each of these to the product's values.
+  bool HandleRedirects = false;
+  int ConnectTimeoutMs = netlimits::kConnectTimeoutMs;
+  int ReadTimeoutMs = netlimits::kReadTimeoutMs;
+  int RedirectMaximum = netlimits::kRedirectMaximum;
+
+  void SetConnector(Connector connector) { connector_ = std::move(connector); }
+
+  // Posts the list as a form to the URL and follows redirects. Percent-encodes the values
+  // of `list` in place, so callers hand in a copy. On success `body` holds the final
+  // answer's body (empty when the redirect limit ended the exchange, or for 204).
+  // Throws only std::bad_alloc.
+  NetError Post(const std::string& url, NameValueList& list, std::string& body);
+
+  // The code of the last answer's status line; -1 before any answer or when it had none.
+  int ResponseCode() const { return responseCode_; }
+
+  bool HasConnection() const { return connection_ != nullptr; }
+  // Closes the connection, if there is one.
+  void FreeConnection();
+
+ private:
+  struct Connection;
+
+  NetError Exchange(const Url& start, const std::string& body, std::string& answerBody);
+  NetError EnsureConnection(const Url& url);
+
+  SocketLibrary socketLibrary_;  // declared first: outlives the connection
+  Connector connector_;
+  std::unique_ptr<Connection> connection_;
+  int responseCode_ = -1;
+};

@@ -1,0 +1,60 @@
+#include "HttpComm.h"
+
+#include "SecureWipe.h"
+
+std::unique_ptr<NameValueList> BuildParamList(const NameValueList* source) {
+  auto copy = std::make_unique<NameValueList>();
+  if (source == nullptr || source->Empty()) return copy;
+  for (const std::string& line : source->Lines()) {
+    if (NameValueList::HasSeparator(line)) {
+      copy->Add(NameValueList::NameOf(line), NameValueList::ValueOf(line));
+    } else {
+      copy->Add(line);  // a line without "=" is kept as it is
+    }
+  }
+  return copy;
+}
+
+std::unique_ptr<THttpClient> CreateHttpClient() {
+  auto client = std::make_unique<THttpClient>();
+  client->HandleRedirects = true;
+  client->ConnectTimeoutMs = netlimits::kConnectTimeoutMs;
+  client->ReadTimeoutMs = netlimits::kReadTimeoutMs;
+  return client;
+}
+
+void FreeHttpClient(std::unique_ptr<THttpClient>& client) {
+  if (client == nullptr) return;
+  if (client->HasConnection()) client->FreeConnection();
+  client.reset();
+}
+
+int PostForm(const std::string& url, const NameValueList* list, std::string& responseText) {
+  return PostFormOver(Connector(), url, list, responseText);
+}
+
+int PostFormOver(const Connector& connector, const std::string& url, const NameValueList* list,
+                 std::string& responseText) {
+  responseText.clear();
+  int status = 404;
+  std::unique_ptr<THttpClient> client;
+  std::unique_ptr<NameValueList> copy;
+  try {
+    client = CreateHttpClient();
+    if (connector) client->SetConnector(connector);
+    copy = BuildParamList(list);
+    std::string body;
+    if (client->Post(url, *copy, body) == NetError::None) {
+      responseText.swap(body);
+      status = client->ResponseCode();
+    }
+  } catch (...) {
+    // Out of memory on a hostile answer: the post failed like any other.
+    responseText.clear();
+    status = 404;
+  }
+  copy.reset();  // wipes the encoded password
+  FreeHttpClient(client);
+  if (status < 0) status = 404;
+  return status;
+}

@@ -1,0 +1,9 @@
+// The request head of a form post: request line, the fixed header lines and the empty line.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "Url.h"
+
+std::string BuildRequestHead(const Url& url, std::size_t bodyLength);

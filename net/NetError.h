@@ -1,0 +1,21 @@
+// Every way a post can go wrong. PostForm reduces all of them to the status 404.
+#pragma once
+
+enum class NetError {
+  None,
+  BadUrl,             // the URL or a redirect target cannot be parsed
+  UnsupportedScheme,  // anything but plain http, "https" included
+  SocketInit,         // the socket library did not start
+  ResolveFailed,      // the host name gave no IPv4 address
+  ConnectRefused,     // nothing listens on the port
+  ConnectTimeout,     // not connected within the connect time-out
+  ConnectFailed,      // any other connect failure
+  WriteFailed,        // the request could not be sent
+  ConnectionLost,     // the service closed or reset before the answer was complete
+  ReadTimeout,        // a body wait expired
+  HeaderTooLarge,     // the answer head broke the header-block bound
+  BodyTooLarge,       // the body broke the body bound
+  FailureStatus,      // the final status is one that makes the post fail
+};
+
+const char* ToString(NetError error);

@@ -1,0 +1,35 @@
+#include "SecureWipe.h"
+
+void SecureWipeBytes(void* data, std::size_t size) {
+  if (data == nullptr) return;
+  volatile unsigned char* p = static_cast<volatile unsigned char*>(data);
+  for (std::size_t i = 0; i < size; ++i) p[i] = 0;
+#if defined(__GNUC__) || defined(__clang__)
+  // Tells the compiler the zeroed memory may be read, so the stores above must stay.
+  __asm__ __volatile__("" : : "r"(data) : "memory");
+#endif
+}
+
+void SecureWipe(std::string& text) {
+  // Growing to the capacity never reallocates, and exposes the bytes a shorter value left behind.
+  text.resize(text.capacity());
+  SecureWipeBytes(&text[0], text.size());
+  text.clear();
+}
+
+void SecureWipe(std::vector<char>& bytes) {
+  bytes.resize(bytes.capacity());
+  SecureWipeBytes(bytes.data(), bytes.size());
+  bytes.clear();
+}
+
+void SecureWipe(std::vector<unsigned char>& bytes) {
+  bytes.resize(bytes.capacity());
+  SecureWipeBytes(bytes.data(), bytes.size());
+  bytes.clear();
+}
+
+void SecureWipe(std::vector<std::string>& lines) {
+  for (std::string& line : lines) SecureWipe(line);
+  lines.clear();
+}

@@ -1,0 +1,156 @@
+#include "TcpSocket.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+#ifdef MSG_NOSIGNAL
+constexpr int kSendFlags = MSG_NOSIGNAL;  // a closed peer must not kill the host with SIGPIPE
+#else
+constexpr int kSendFlags = 0;
+#endif
+
+// Owns a descriptor until it is handed over.
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int Get() const { return fd_; }
+  int Release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+
+ private:
+  int fd_;
+};
+
+bool ResolveIpv4(const std::string& host, in_addr& out) {
+  if (::inet_pton(AF_INET, host.c_str(), &out) == 1) return true;
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (::getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) return false;
+  out = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
+  ::freeaddrinfo(found);
+  return true;
+}
+
+// poll() that survives signals, keeping to the overall wait.
+int PollFor(int fd, short events, int timeoutMs) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    pollfd p{fd, events, 0};
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    const int r = ::poll(&p, 1, left > 0 ? static_cast<int>(left) : 0);
+    if (r >= 0) return r;
+    if (errno != EINTR) return -1;
+  }
+}
+
+}  // namespace
+
+SocketLibrary::SocketLibrary() : started_(true) {}
+SocketLibrary::~SocketLibrary() = default;
+
+std::unique_ptr<TcpSocket> TcpSocket::Connect(const std::string& host, std::uint16_t port,
+                                              int connectTimeoutMs, NetError& error) {
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(port);
+  if (!ResolveIpv4(host, addr.sin_addr)) {
+    error = NetError::ResolveFailed;
+    return nullptr;
+  }
+  Fd fd(::socket(AF_INET, SOCK_STREAM, 0));
+  if (fd.Get() < 0) {
+    error = NetError::ConnectFailed;
+    return nullptr;
+  }
+  ::fcntl(fd.Get(), F_SETFD, FD_CLOEXEC);
+#ifdef SO_NOSIGPIPE
+  int one = 1;
+  ::setsockopt(fd.Get(), SOL_SOCKET, SO_NOSIGPIPE, &one, sizeof one);
+#endif
+  const int flags = ::fcntl(fd.Get(), F_GETFL, 0);
+  ::fcntl(fd.Get(), F_SETFL, flags | O_NONBLOCK);  // non-blocking only for the timed connect
+  if (::connect(fd.Get(), reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
+    if (errno == ECONNREFUSED) {
+      error = NetError::ConnectRefused;
+      return nullptr;
+    }
+    if (errno != EINPROGRESS && errno != EINTR) {
+      error = NetError::ConnectFailed;
+      return nullptr;
+    }
+    const int ready = PollFor(fd.Get(), POLLOUT, connectTimeoutMs);
+    if (ready == 0) {
+      error = NetError::ConnectTimeout;
+      return nullptr;
+    }
+    int soError = 0;
+    socklen_t len = sizeof soError;
+    if (ready < 0 || ::getsockopt(fd.Get(), SOL_SOCKET, SO_ERROR, &soError, &len) != 0) {
+      error = NetError::ConnectFailed;
+      return nullptr;
+    }
+    if (soError != 0) {
+      error = soError == ECONNREFUSED ? NetError::ConnectRefused : NetError::ConnectFailed;
+      return nullptr;
+    }
+  }
+  ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK);
+  // Header block and body are two writes; without this the body would wait for an ACK.
+  int noDelay = 1;
+  ::setsockopt(fd.Get(), IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
+  error = NetError::None;
+  return std::unique_ptr<TcpSocket>(new TcpSocket(static_cast<Handle>(fd.Release())));
+}
+
+TcpSocket::~TcpSocket() { ::close(static_cast<int>(handle_)); }
+
+ReadResult TcpSocket::Read(char* buffer, std::size_t capacity, int timeoutMs) {
+  const int fd = static_cast<int>(handle_);
+  const int ready = PollFor(fd, POLLIN, timeoutMs);
+  if (ready == 0) return {ReadStatus::Timeout, 0};
+  if (ready < 0) return {ReadStatus::Error, 0};
+  for (;;) {
+    const ssize_t n = ::recv(fd, buffer, capacity, 0);
+    if (n > 0) return {ReadStatus::Data, static_cast<std::size_t>(n)};
+    if (n == 0) return {ReadStatus::Closed, 0};
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) return {ReadStatus::Timeout, 0};
+    return {ReadStatus::Error, 0};
+  }
+}
+
+bool TcpSocket::Write(const char* data, std::size_t size) {
+  const int fd = static_cast<int>(handle_);
+  while (size > 0) {
+    const ssize_t n = ::send(fd, data, size, kSendFlags);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}

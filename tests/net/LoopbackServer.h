@@ -1,0 +1,63 @@
+// A scripted service on 127.0.0.1 for the socket tests: a thread with a listening socket
+// runs the test's script (accept, read requests, answer, pause, close) and records every
+// byte it received. Inspect the record after Join().
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "TestSocket.h"
+
+class ServerConn {
+ public:
+  explicit ServerConn(testsock::Sock s) : sock_(s) {}
+  ~ServerConn();
+  ServerConn(const ServerConn&) = delete;
+  ServerConn& operator=(const ServerConn&) = delete;
+
+  // Reads one whole request: the head up to the empty line, then Content-Length bytes.
+  // Appends it to requests; false when the client closed or nothing came in time.
+  bool ReadRequest(int timeoutMs = 10000);
+  void Send(const std::string& bytes);
+  void Close();
+  // True when the client closed its side within the time (bytes sent meanwhile are kept).
+  bool WaitClientClose(int timeoutMs = 15000);
+
+  std::vector<std::string> requests;
+  std::string raw;  // everything received, in order
+
+ private:
+  int RecvSome(int timeoutMs);
+  testsock::Sock sock_;
+  std::string pending_;
+};
+
+class LoopbackServer {
+ public:
+  using Script = std::function<void(LoopbackServer&)>;
+
+  // port 0: an ephemeral port. Listening starts before the constructor returns.
+  explicit LoopbackServer(std::uint16_t port = 0);
+  ~LoopbackServer();
+
+  bool Listening() const { return listener_ != testsock::kInvalid; }
+  std::uint16_t Port() const { return port_; }
+  std::string UrlFor(const std::string& target = "/qzus/userlogin.html") const;
+
+  void Run(Script script);
+  void Join();
+
+  // For the script: the next connection, or null after the wait.
+  ServerConn* Accept(int timeoutMs = 10000);
+
+  std::vector<std::unique_ptr<ServerConn>> connections;
+
+ private:
+  testsock::Sock listener_ = testsock::kInvalid;
+  std::uint16_t port_ = 0;
+  std::thread thread_;
+};
