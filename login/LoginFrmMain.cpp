@@ -1,6 +1,7 @@
 // Building the login window from its stored design.
 #include "LoginFrmMain.h"
 
+#include "DesignResource_win.h"
 #include "widgets/pngextra.h"
 
 TLoginFrm::TLoginFrm(forms::TComponent* owner) : forms::TForm(owner) {
@@ -8,7 +9,7 @@ TLoginFrm::TLoginFrm(forms::TComponent* owner) : forms::TForm(owner) {
   forms::RegisterStandardClasses();
   widgets::RegisterPngButtonClasses();
   RegisterHandlers();
-  ReadDesignResource("TLOGINFRM");
+  ReadDesign(login::LoadPackedDesign("TLOGINFRM"));
   BindControls();
 }
 

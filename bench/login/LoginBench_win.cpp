@@ -1,0 +1,171 @@
+// Figures of the login library as a host meets them: the DLL's size and imports, and the
+// time from the ActiveLogin call to the painted, visible dialog, against a bare layered
+// pop-up of the same size shown by this host in the same run. Prints figures only.
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "LoginHost_win.h"
+
+using namespace loginhost;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kRuns = 7;
+
+std::vector<uint8_t> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+template <class T>
+bool ReadAt(const std::vector<uint8_t>& file, size_t offset, T& out) {
+  if (offset > file.size() || file.size() - offset < sizeof(T)) return false;
+  std::memcpy(&out, file.data() + offset, sizeof(T));
+  return true;
+}
+
+// The names of the DLLs a PE32 file imports, read from its import directory.
+std::vector<std::string> ImportedDlls(const std::vector<uint8_t>& file) {
+  std::vector<std::string> names;
+  IMAGE_DOS_HEADER dos;
+  IMAGE_NT_HEADERS32 nt;
+  if (!ReadAt(file, 0, dos) || !ReadAt(file, dos.e_lfanew, nt)) return names;
+  const size_t sectionsAt = dos.e_lfanew + offsetof(IMAGE_NT_HEADERS32, OptionalHeader) +
+                            nt.FileHeader.SizeOfOptionalHeader;
+  std::vector<IMAGE_SECTION_HEADER> sections(nt.FileHeader.NumberOfSections);
+  for (size_t i = 0; i < sections.size(); ++i)
+    if (!ReadAt(file, sectionsAt + i * sizeof(IMAGE_SECTION_HEADER), sections[i])) return names;
+  auto offsetOf = [&](uint32_t rva) -> size_t {
+    for (const auto& s : sections)
+      if (rva >= s.VirtualAddress && rva < s.VirtualAddress + std::max(s.Misc.VirtualSize, s.SizeOfRawData))
+        return rva - s.VirtualAddress + s.PointerToRawData;
+    return SIZE_MAX;
+  };
+  const uint32_t importRva = nt.OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT].VirtualAddress;
+  size_t at = offsetOf(importRva);
+  for (IMAGE_IMPORT_DESCRIPTOR d; importRva && ReadAt(file, at, d) && d.Name; at += sizeof d) {
+    size_t nameAt = offsetOf(d.Name);
+    std::string name;
+    while (nameAt < file.size() && file[nameAt] && name.size() < 256) name += static_cast<char>(file[nameAt++]);
+    names.push_back(name);
+  }
+  return names;
+}
+
+// Time from `start` until the dialog-sized window of this thread is visible and painted:
+// the middle row of the title band black at x = 100.
+double MillisToPainted(const std::function<void()>& start, const std::function<void(HWND)>& end) {
+  const DWORD caller = GetCurrentThreadId();
+  double ms = -1;
+  Clock::time_point t0;
+  std::thread watcher([&] {
+    HWND found = nullptr;
+    WaitFor(
+        [&] {
+          found = FindDialog(caller);
+          return found && ClientPixel(found, 100, 15) == RGB(0, 0, 0);
+        },
+        std::chrono::seconds(20));
+    ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    if (found) end(found);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the watcher is polling by now
+  t0 = Clock::now();
+  start();
+  watcher.join();
+  return ms;
+}
+
+LRESULT CALLBACK BareProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(hwnd, &ps);
+      RECT r{0, 0, 320, 180};
+      FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    case WM_CLOSE:
+      DestroyWindow(hwnd);
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+  }
+  return DefWindowProcA(hwnd, msg, wp, lp);
+}
+
+// The least a host could do for the same window: a layered, topmost pop-up of 320 x 180
+// with the same colour key, centred, painted black, in its own loop until closed.
+void ShowBarePopup() {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = BareProc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = "QzBenchBarePopup";
+  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  RegisterClassA(&wc);
+  const int x = (GetSystemMetrics(SM_CXSCREEN) - 320) / 2, y = (GetSystemMetrics(SM_CYSCREEN) - 180) / 2;
+  HWND hwnd = CreateWindowExA(WS_EX_LAYERED | WS_EX_TOPMOST, wc.lpszClassName, kDialogCaption, WS_POPUP, x, y,
+                              320, 180, nullptr, nullptr, wc.hInstance, nullptr);
+  SetLayeredWindowAttributes(hwnd, RGB(255, 0, 255), 0, LWA_COLORKEY);
+  ShowWindow(hwnd, SW_SHOW);
+  MSG msg;
+  BOOL got;
+  while ((got = GetMessageA(&msg, nullptr, 0, 0)) != 0 && got != -1) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+  UnregisterClassA(wc.lpszClassName, wc.hInstance);
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+}  // namespace
+
+int main() {
+  StartWatchdog(300, "login benchmark");
+  const std::string path = WinePath(QZ_LOGIN_DLL);
+  const std::vector<uint8_t> file = ReadFile(path);
+  std::printf("dll_size_bytes %zu\n", file.size());
+  std::printf("dll_size_kib %.1f (goal < 400)\n", file.size() / 1024.0);
+  std::string imports;
+  for (const std::string& name : ImportedDlls(file)) imports += (imports.empty() ? "" : " ") + name;
+  std::printf("dll_imports %s\n", imports.c_str());
+
+  Library dll(QZ_LOGIN_DLL);
+  auto entry = reinterpret_cast<ActiveLoginFn>(GetProcAddress(dll.get(), "ActiveLogin"));
+  if (!entry) {
+    std::printf("cannot load ActiveLogin from %s\n", path.c_str());
+    return 1;
+  }
+  auto closeIt = [](HWND w) { PostMessageA(w, WM_CLOSE, 0, 0); };
+  std::vector<double> login, bare;
+  for (int i = 0; i < kRuns; ++i) {
+    // Alternate, so that a slow phase of the machine hits both alike.
+    login.push_back(MillisToPainted([&] { entry(); }, closeIt));
+    bare.push_back(MillisToPainted(ShowBarePopup, closeIt));
+  }
+  const double l = Median(login), b = Median(bare);
+  std::printf("runs %d\n", kRuns);
+  std::printf("login_dialog_to_painted_ms_median %.1f (min %.1f, max %.1f)\n", l,
+              *std::min_element(login.begin(), login.end()), *std::max_element(login.begin(), login.end()));
+  std::printf("bare_popup_to_painted_ms_median %.1f (min %.1f, max %.1f)\n", b,
+              *std::min_element(bare.begin(), bare.end()), *std::max_element(bare.begin(), bare.end()));
+  std::printf("ratio_login_to_bare %.2f (goal <= 2)\n", b > 0 ? l / b : 0.0);
+  return 0;
+}

@@ -1,0 +1,51 @@
+// A quit request posted to the host's thread while the dialog is up. It has a process of
+// its own: once the library has taken a quit request, every later dialog in the process
+// ends at once.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "LoginHost_win.h"
+
+using namespace loginhost;
+
+namespace {
+
+TEST(LoginQuit, EndsTheCallReachesTheHostAndEndsLaterDialogs) {
+  static Library dll(QZ_LOGIN_DLL);
+  ASSERT_TRUE(dll);
+  auto entry = reinterpret_cast<ActiveLoginFn>(GetProcAddress(dll.get(), "ActiveLogin"));
+  ASSERT_NE(entry, nullptr);
+  const DWORD caller = GetCurrentThreadId();
+
+  bool ended = false;
+  RunDialog(entry, [&](HWND dlg) {
+    ASSERT_NE(dlg, nullptr);
+    PostThreadMessageA(caller, WM_QUIT, 42, 0);
+    ended = WaitFor([&] { return !IsWindowVisible(dlg); });
+  });
+  EXPECT_TRUE(ended) << "the quit request did not end the dialog";
+
+  // The host's own loop still sees the quit, with its exit code.
+  MSG msg{};
+  ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "quit lost to the host";
+  EXPECT_EQ(msg.wParam, 42u);
+
+  // A later call ends by itself, with no help from outside.
+  bool endedAlone = true;
+  RunDialog(entry, [&](HWND dlg) {
+    if (dlg) endedAlone = WaitFor([&] { return !IsWindowVisible(dlg); });
+  });
+  EXPECT_TRUE(endedAlone) << "a later dialog stayed up";
+  // Whatever the library re-posts for that call is the host's; drain it.
+  while (PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  StartWatchdog(120, "login quit test");
+  return RUN_ALL_TESTS();
+}
