@@ -88,6 +88,11 @@ class TComponent : public TObject {
   // Called once the whole design has been read.
   virtual void Loaded() {}
 
+ protected:
+  // Destroys the owned components now, newest first. Derived classes whose members the
+  // owned components still use while they go call this from their own destructor.
+  void DestroyComponents();
+
  private:
   TComponent* owner_;
   std::string name_;
@@ -201,6 +206,8 @@ class TControl : public TComponent {
   TFont& Font() { return font_; }
   const TFont& Font() const { return font_; }
   bool ParentFont() const { return parent_font_; }
+  // True: the font follows the parent's (copied now and at every change of the parent's).
+  void SetParentFont(bool parentFont);
   TCursor Cursor() const { return cursor_; }
   void SetCursor(TCursor cursor) { cursor_ = cursor; }
   TAlign Align() const { return align_; }
@@ -243,6 +250,11 @@ class TControl : public TComponent {
   virtual void CMEnabledChanged();
   // The parent's font changed, or the control was parented: copy it while ParentFont.
   virtual void ParentFontChanged();
+  // The control's own font changed (not by following the parent): default clears
+  // ParentFont and invalidates.
+  virtual void FontChanged();
+  // Visible has just changed (the control's area is invalidated before and after).
+  virtual void VisibleChanged() {}
 
   void SetControlStyle(TControlStyle style) { control_style_ = style; }
 
@@ -255,7 +267,10 @@ class TControl : public TComponent {
   TCursor cursor_ = crDefault;
   TAlign align_ = alNone;
   TControlStyle control_style_ = csCaptureMouse | csClickEvents | csDoubleClicks;
+  bool following_parent_font_ = false;  // set while copying the parent's font
   TFont font_;
+
+  friend class TWinControl;  // tells its children of font changes
 };
 
 // A control without a window of its own, painted by its parent in creation order.

@@ -50,15 +50,16 @@ class TTimer : public TComponent {
   bool ReadProperty(const std::string& name, const DesignValue& value, DesignReader& reader) override;
   void Loaded() override;
 
-  // Internal: one tick from the timer window.
+  // Internal: one tick from the timer window; its window has gone.
   void Tick();
+  void WindowGone();
 
  private:
   void Update();
   bool enabled_ = true;
   unsigned interval_ = 1000;
-  bool loading_ = true;
-  UniqueWindow window_;  // the hidden window the ticks arrive at
+  UniqueWindow window_;     // the hidden window the ticks arrive at
+  bool class_ref_ = false;  // holds a reference on the timer window class
 };
 
 }  // namespace forms

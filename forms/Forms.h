@@ -17,6 +17,8 @@
 
 namespace forms {
 
+struct DesignNode;
+
 // A control with a native window of its own (or, for the form, the top-level window).
 // It keeps its child controls in creation order; windowless ones are painted by it in that
 // order and receive their mouse input from it. The native window is made on demand.
@@ -61,7 +63,12 @@ class TWinControl : public TControl {
   virtual void HandleCreated() {}
   // Runs just before the native window goes.
   virtual void HandleDestroying() {}
+  // A child control is leaving (destroyed or re-parented): forget references to it.
+  virtual void ControlRemoved(TControl*) {}
   void SetHandle(HWND handle) { handle_ = handle; }
+  void FontChanged() override;
+  void VisibleChanged() override;
+  void CMEnabledChanged() override;
 
  private:
   HWND handle_ = nullptr;
@@ -100,9 +107,11 @@ class TForm : public TWinControl {
   const std::string& Caption() const { return caption_; }
   void SetCaption(const std::string& caption);
 
-  int ClientWidth() const { return Width(); }
-  int ClientHeight() const { return Height(); }
+  int ClientWidth() const { return client_width_; }
+  int ClientHeight() const { return client_height_; }
   void SetClientSize(int width, int height);
+  // Window bounds (the frame included); the client size follows.
+  void SetBounds(int left, int top, int width, int height) override;
   TColor Color() const { return color_; }
   void SetColor(TColor color);
   TBorderStyle BorderStyle() const { return border_style_; }
@@ -175,23 +184,32 @@ class TForm : public TWinControl {
   void HandleCallbackFailure(std::exception_ptr failure);
   // Internal: the form whose window is, or contains, `hwnd` (null if none of ours).
   static TForm* FromWindow(HWND hwnd);
+  // Internal: a windowed child has just received the keyboard focus.
+  void ControlFocused(TWinControl* control);
+  // Internal: the static window procedure's bookkeeping.
+  void AttachWindow(HWND hwnd) { SetHandle(hwnd); }
+  void DetachWindow();
 
  protected:
   HWND CreateWindowHandle(HWND parent) override;
   void HandleCreated() override;
   void HandleDestroying() override;
+  void ControlRemoved(TControl* control) override;
 
  private:
   class Reader;
   class MouseRouter;
   friend class Reader;
 
+  DWORD WindowStyle() const;
+  DWORD WindowExStyle() const;
+  SIZE FrameExtra() const;
+  void Realign();
   void Paint(HDC dc, const RECT& area);
   void PlaceOnScreen();
-  void FocusActiveControl();
-  void OnKeyboardFocus(TWinControl* control);
-  LRESULT HandleMouse(UINT msg, WPARAM wp, LPARAM lp);
-  bool SetCursorForPoint();
+  bool FocusActiveControl();
+  std::vector<TWinControl*> TabList() const;
+  void ReadNode(const DesignNode& node, TWinControl* parent, std::vector<TComponent*>& created, Reader& reader);
 
   std::string caption_;
   TColor color_ = clBtnFace;
@@ -200,8 +218,11 @@ class TForm : public TWinControl {
   TPosition position_ = poDefaultPosOnly;
   bool transparent_color_ = false;
   TColor transparent_color_value_ = clBlack;
+  int client_width_ = 0, client_height_ = 0;
   int design_ppi_ = 96;
   int design_text_height_ = 13;
+  bool placed_ = false;     // Position is applied at the first show only
+  bool class_ref_ = false;  // holds a reference on the window class
 
   int modal_result_ = mrNone;
   bool in_modal_ = false;

@@ -44,7 +44,7 @@ class TRzEdit : public TWinControl {
   HWND CreateWindowHandle(HWND parent) override;
   void HandleCreated() override;
   void HandleDestroying() override;
-  void ParentFontChanged() override;
+  void FontChanged() override;
 
  private:
   void ApplyFont();
@@ -74,7 +74,7 @@ class TRzLabel : public TGraphicControl {
 
  protected:
   void Paint() override;
-  void ParentFontChanged() override;
+  void FontChanged() override;
   // Resizes to the text when AutoSize is on.
   void AdjustSize();
 
@@ -99,6 +99,7 @@ class TbsSkinTextLabel : public TGraphicControl {
 
  protected:
   void Paint() override;
+  void FontChanged() override;
   void AdjustSize();
 
  private:
@@ -107,7 +108,6 @@ class TbsSkinTextLabel : public TGraphicControl {
   bool use_skin_color_ = true;
   std::string skin_data_name_;
   TFont default_font_;
-  bool loading_ = true;
 };
 
 }  // namespace forms

@@ -1,0 +1,406 @@
+// The design text parser, typed access to values, the component class registry and the
+// shared property readers.
+#include <cctype>
+#include <cstdlib>
+#include <map>
+
+#include "Design.h"
+#include "DesignParser.h"
+
+namespace forms {
+
+// ---- DesignValue ------------------------------------------------------------------------
+
+namespace {
+const char* KindName(DesignValue::Kind kind) {
+  switch (kind) {
+    case DesignValue::Kind::Integer: return "an integer";
+    case DesignValue::Kind::String: return "a string";
+    case DesignValue::Kind::Identifier: return "an identifier";
+    case DesignValue::Kind::Set: return "a set";
+    case DesignValue::Kind::Binary: return "binary data";
+    case DesignValue::Kind::StringList: return "a string list";
+  }
+  return "a value";
+}
+
+[[noreturn]] void WrongKind(const DesignValue& v, const char* wanted) {
+  throw EDesignError(std::string("expected ") + wanted + ", found " + KindName(v.kind));
+}
+}  // namespace
+
+int DesignValue::AsInt() const {
+  if (kind != Kind::Integer) WrongKind(*this, "an integer");
+  if (integer < INT32_MIN || integer > INT32_MAX) throw EDesignError("integer out of range");
+  return static_cast<int>(integer);
+}
+
+bool DesignValue::AsBool() const {
+  if (kind != Kind::Identifier) WrongKind(*this, "True or False");
+  if (text == "True") return true;
+  if (text == "False") return false;
+  throw EDesignError("expected True or False, found " + text);
+}
+
+const std::string& DesignValue::AsString() const {
+  if (kind != Kind::String) WrongKind(*this, "a string");
+  return text;
+}
+
+const std::string& DesignValue::AsIdent() const {
+  if (kind != Kind::Identifier) WrongKind(*this, "an identifier");
+  return text;
+}
+
+// ---- Parser -----------------------------------------------------------------------------
+
+namespace {
+
+// Deep enough for any real design; stops hostile input from exhausting the stack.
+constexpr int kMaxNesting = 32;
+
+class Parser {
+ public:
+  explicit Parser(const std::string& text) : s_(text) {}
+
+  DesignNode Root() {
+    SkipSpace();
+    DesignNode root = Object(0);
+    SkipSpace();
+    if (pos_ != s_.size()) Fail("text after the end of the root object");
+    return root;
+  }
+
+ private:
+  [[noreturn]] void Fail(const std::string& what) const {
+    throw EDesignError("design line " + std::to_string(line_) + ": " + what);
+  }
+
+  bool AtEnd() const { return pos_ >= s_.size(); }
+  char Peek() const { return AtEnd() ? '\0' : s_[pos_]; }
+
+  void SkipSpace() {
+    while (!AtEnd()) {
+      char c = s_[pos_];
+      if (c == '\n') {
+        ++line_;
+      } else if (c != ' ' && c != '\t' && c != '\r') {
+        break;
+      }
+      ++pos_;
+    }
+  }
+
+  static bool IdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
+  static bool IdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+  // An identifier; `dotted` also takes Font.Height.
+  std::string Ident(bool dotted) {
+    if (!IdentStart(Peek())) Fail("expected a name");
+    size_t start = pos_;
+    while (!AtEnd() && (IdentChar(s_[pos_]) || (dotted && s_[pos_] == '.' && pos_ + 1 < s_.size() &&
+                                                 IdentStart(s_[pos_ + 1]))))
+      ++pos_;
+    return s_.substr(start, pos_ - start);
+  }
+
+  void Expect(char c) {
+    SkipSpace();
+    if (Peek() != c) Fail(std::string("expected '") + c + "'");
+    ++pos_;
+  }
+
+  DesignNode Object(int depth) {
+    if (depth > kMaxNesting) Fail("objects nested too deeply");
+    DesignNode node;
+    node.line = line_;
+    std::string keyword = Ident(false);
+    if (keyword != "object" && keyword != "inherited" && keyword != "inline")
+      Fail("expected 'object', found '" + keyword + "'");
+    SkipSpace();
+    node.name = Ident(false);
+    Expect(':');
+    SkipSpace();
+    node.className = Ident(false);
+    for (;;) {
+      SkipSpace();
+      if (AtEnd()) Fail("missing 'end' of object " + node.name);
+      int line = line_;
+      std::string word = Ident(true);
+      if (word == "end") break;
+      if (word == "object" || word == "inherited" || word == "inline") {
+        pos_ -= word.size();
+        node.children.push_back(Object(depth + 1));
+        continue;
+      }
+      if (!node.children.empty()) Fail("property " + word + " after a child object");
+      Expect('=');
+      SkipSpace();
+      DesignProperty prop;
+      prop.name = std::move(word);
+      prop.line = line;
+      prop.value = Value();
+      node.properties.push_back(std::move(prop));
+    }
+    return node;
+  }
+
+  DesignValue Value() {
+    DesignValue v;
+    char c = Peek();
+    if (c == '[') {
+      ++pos_;
+      v.kind = DesignValue::Kind::Set;
+      SkipSpace();
+      if (Peek() == ']') {
+        ++pos_;
+        return v;
+      }
+      for (;;) {
+        SkipSpace();
+        v.items.push_back(Ident(false));
+        SkipSpace();
+        if (Peek() == ']') {
+          ++pos_;
+          break;
+        }
+        Expect(',');
+      }
+    } else if (c == '(') {
+      ++pos_;
+      v.kind = DesignValue::Kind::StringList;
+      for (;;) {
+        SkipSpace();
+        if (Peek() == ')') {
+          ++pos_;
+          break;
+        }
+        if (Peek() != '\'' && Peek() != '#') Fail("expected a string in the list");
+        v.items.push_back(String());
+      }
+    } else if (c == '{') {
+      ++pos_;
+      v.kind = DesignValue::Kind::Binary;
+      int high = -1;
+      for (;;) {
+        SkipSpace();
+        if (AtEnd()) Fail("missing '}'");
+        char h = s_[pos_++];
+        if (h == '}') break;
+        int digit = HexDigit(h);
+        if (digit < 0) Fail("bad hex digit in binary data");
+        if (high < 0) {
+          high = digit;
+        } else {
+          v.data.push_back(static_cast<uint8_t>(high * 16 + digit));
+          high = -1;
+        }
+      }
+      if (high >= 0) Fail("odd number of hex digits in binary data");
+    } else if (c == '\'' || c == '#') {
+      v.kind = DesignValue::Kind::String;
+      v.text = String();
+    } else if (c == '-' || c == '+' || c == '$' || std::isdigit(static_cast<unsigned char>(c))) {
+      v.kind = DesignValue::Kind::Integer;
+      v.integer = Integer();
+    } else if (IdentStart(c)) {
+      v.kind = DesignValue::Kind::Identifier;
+      v.text = Ident(true);
+    } else if (AtEnd()) {
+      Fail("missing value");
+    } else {
+      Fail(std::string("unexpected character '") + c + "'");
+    }
+    return v;
+  }
+
+  static int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  }
+
+  int64_t Integer() {
+    bool negative = false;
+    if (Peek() == '-' || Peek() == '+') {
+      negative = Peek() == '-';
+      ++pos_;
+    }
+    int base = 10;
+    if (Peek() == '$') {
+      base = 16;
+      ++pos_;
+    }
+    uint64_t value = 0;
+    int digits = 0;
+    while (!AtEnd()) {
+      int d = base == 16 ? HexDigit(s_[pos_]) : (std::isdigit(static_cast<unsigned char>(s_[pos_])) ? s_[pos_] - '0' : -1);
+      if (d < 0) break;
+      value = value * base + d;
+      if (value > (1ull << 40)) Fail("integer out of range");
+      ++digits;
+      ++pos_;
+    }
+    if (digits == 0) Fail("expected digits");
+    if (Peek() == '.' || IdentChar(Peek())) Fail("malformed number");
+    return negative ? -static_cast<int64_t>(value) : static_cast<int64_t>(value);
+  }
+
+  // Quoted parts ('' is one quote) and #NNN codes, adjacent or joined with '+'. Codes up to
+  // 255 are bytes; larger ones are UTF-16 units, converted to the system code page.
+  std::string String() {
+    std::string out;
+    std::wstring wide;
+    auto flushWide = [&] {
+      if (wide.empty()) return;
+      int n = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+      if (n <= 0) Fail("character code not representable");
+      std::string bytes(static_cast<size_t>(n), '\0');
+      WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), &bytes[0], n, nullptr, nullptr);
+      out += bytes;
+      wide.clear();
+    };
+    for (;;) {
+      char c = Peek();
+      if (c == '\'') {
+        flushWide();
+        ++pos_;
+        for (;;) {
+          if (AtEnd() || s_[pos_] == '\n') Fail("unterminated string");
+          char ch = s_[pos_++];
+          if (ch == '\'') {
+            if (Peek() == '\'') {
+              out += '\'';
+              ++pos_;
+              continue;
+            }
+            break;
+          }
+          out += ch;
+        }
+      } else if (c == '#') {
+        ++pos_;
+        int64_t code;
+        if (Peek() == '$' || std::isdigit(static_cast<unsigned char>(Peek()))) {
+          code = Integer();
+        } else {
+          Fail("expected a character code after '#'");
+        }
+        if (code > 0xFFFF) Fail("character code out of range");
+        if (code <= 255) {
+          flushWide();
+          out += static_cast<char>(code);
+        } else {
+          wide += static_cast<wchar_t>(code);
+        }
+      } else {
+        break;
+      }
+      // Joined with '+' across blanks and lines?
+      size_t save = pos_;
+      int saveLine = line_;
+      SkipSpace();
+      if (Peek() == '+') {
+        ++pos_;
+        SkipSpace();
+        if (Peek() != '\'' && Peek() != '#') Fail("expected a string after '+'");
+      } else {
+        pos_ = save;
+        line_ = saveLine;
+      }
+    }
+    flushWide();
+    return out;
+  }
+
+  const std::string& s_;
+  size_t pos_ = 0;
+  int line_ = 1;
+};
+
+std::map<std::string, ComponentFactory>& Registry() {
+  static std::map<std::string, ComponentFactory> registry;
+  return registry;
+}
+
+}  // namespace
+
+DesignNode ParseDesign(const std::string& text) { return Parser(text).Root(); }
+
+void RegisterComponentClass(const std::string& className, ComponentFactory factory) {
+  Registry()[className] = factory;
+}
+
+ComponentFactory FindComponentClass(const std::string& className) {
+  auto it = Registry().find(className);
+  return it == Registry().end() ? nullptr : it->second;
+}
+
+// ---- Shared property readers -------------------------------------------------------------
+
+TColor ReadColor(const DesignValue& value) {
+  if (value.kind == DesignValue::Kind::Integer) return static_cast<TColor>(static_cast<uint32_t>(value.integer));
+  static const std::map<std::string, TColor> kNames = {
+      {"clBlack", 0x000000},  {"clMaroon", 0x000080},  {"clGreen", 0x008000},   {"clOlive", 0x008080},
+      {"clNavy", 0x800000},   {"clPurple", 0x800080},  {"clTeal", 0x808000},    {"clGray", 0x808080},
+      {"clSilver", 0xC0C0C0}, {"clRed", 0x0000FF},     {"clLime", 0x00FF00},    {"clYellow", 0x00FFFF},
+      {"clBlue", 0xFF0000},   {"clFuchsia", 0xFF00FF}, {"clAqua", 0xFFFF00},    {"clWhite", 0xFFFFFF},
+      {"clBtnFace", clBtnFace}, {"clWindow", clWindow}, {"clWindowText", clWindowText},
+      {"clGrayText", clGrayText}, {"clBtnText", kSystemColorFlag | COLOR_BTNTEXT},
+      {"clBtnShadow", kSystemColorFlag | COLOR_BTNSHADOW}, {"clBtnHighlight", kSystemColorFlag | COLOR_BTNHIGHLIGHT},
+      {"clHighlight", kSystemColorFlag | COLOR_HIGHLIGHT}, {"clHighlightText", kSystemColorFlag | COLOR_HIGHLIGHTTEXT},
+      {"clInfoBk", kSystemColorFlag | COLOR_INFOBK}, {"clInfoText", kSystemColorFlag | COLOR_INFOTEXT},
+      {"clWindowFrame", kSystemColorFlag | COLOR_WINDOWFRAME}, {"clMenu", kSystemColorFlag | COLOR_MENU},
+      {"clMenuText", kSystemColorFlag | COLOR_MENUTEXT}, {"clCaptionText", kSystemColorFlag | COLOR_CAPTIONTEXT},
+  };
+  auto it = kNames.find(value.AsIdent());
+  if (it == kNames.end()) throw EDesignError("unknown colour " + value.text);
+  return it->second;
+}
+
+bool ReadFontProperty(TFont& font, const std::string& subName, const DesignValue& value) {
+  if (subName == "Name") {
+    font.SetName(value.AsString());
+  } else if (subName == "Height") {
+    font.SetHeight(value.AsInt());
+  } else if (subName == "Size") {
+    // Points at the design resolution of 96 dpi.
+    font.SetHeight(-MulDiv(value.AsInt(), 96, 72));
+  } else if (subName == "Color") {
+    font.SetColor(ReadColor(value));
+  } else if (subName == "Style") {
+    if (value.kind != DesignValue::Kind::Set) throw EDesignError("Font.Style expects a set");
+    TFontStyles style = 0;
+    for (const std::string& item : value.items) {
+      if (item == "fsBold") style |= fsBold;
+      else if (item == "fsItalic") style |= fsItalic;
+      else if (item == "fsUnderline") style |= fsUnderline;
+      else if (item == "fsStrikeOut") style |= fsStrikeOut;
+      else throw EDesignError("unknown font style " + item);
+    }
+    font.SetStyle(style);
+  } else if (subName == "Charset") {
+    if (value.kind == DesignValue::Kind::Integer) {
+      int cs = value.AsInt();
+      if (cs < 0 || cs > 255) throw EDesignError("charset out of range");
+      font.SetCharset(static_cast<uint8_t>(cs));
+      return true;
+    }
+    static const std::map<std::string, uint8_t> kCharsets = {
+        {"ANSI_CHARSET", ANSI_CHARSET},       {"DEFAULT_CHARSET", DEFAULT_CHARSET},
+        {"SYMBOL_CHARSET", SYMBOL_CHARSET},   {"GB2312_CHARSET", GB2312_CHARSET},
+        {"CHINESEBIG5_CHARSET", CHINESEBIG5_CHARSET}, {"OEM_CHARSET", OEM_CHARSET},
+    };
+    auto it = kCharsets.find(value.AsIdent());
+    if (it == kCharsets.end()) throw EDesignError("unknown charset " + value.text);
+    font.SetCharset(it->second);
+  } else if (subName == "Pitch") {
+    value.AsIdent();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace forms

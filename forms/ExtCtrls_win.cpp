@@ -1,0 +1,188 @@
+// The picture and the timer.
+#include "ExtCtrls.h"
+
+#include <cstring>
+
+#include "Forms.h"
+#include "WindowClass_win.h"
+
+namespace forms {
+
+// ---- TImage -------------------------------------------------------------------------------
+
+namespace {
+// Larger pictures than this are refused rather than allocated.
+constexpr int kMaxPictureSide = 8192;
+
+uint32_t Le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
+uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+}  // namespace
+
+TImage::TImage(TComponent* owner) : TGraphicControl(owner) { SetBounds(0, 0, 105, 105); }
+
+TImage::~TImage() = default;
+
+void TImage::LoadBitmap(const std::vector<uint8_t>& bytes) {
+  const uint8_t* p = bytes.data();
+  size_t size = bytes.size();
+  // A stored picture may be prefixed with its class name (length byte, "TBitmap").
+  if (size > 8 && p[0] == 7 && std::memcmp(p + 1, "TBitmap", 7) == 0) {
+    p += 8;
+    size -= 8;
+  }
+  if (size < 14 + 40 || p[0] != 'B' || p[1] != 'M') throw EDesignError("picture is not a BMP file");
+  uint32_t offBits = Le32(p + 10);
+  const uint8_t* info = p + 14;
+  uint32_t headerSize = Le32(info);
+  if (headerSize < 40 || 14 + static_cast<size_t>(headerSize) > size) throw EDesignError("BMP header truncated");
+  int32_t width = static_cast<int32_t>(Le32(info + 4));
+  int32_t height = static_cast<int32_t>(Le32(info + 8));
+  uint16_t bitCount = Le16(info + 14);
+  uint32_t compression = Le32(info + 16);
+  if (bitCount != 24 && bitCount != 32) throw EDesignError("BMP must have 24 or 32 bits per pixel");
+  if (compression != 0 /* BI_RGB */) throw EDesignError("compressed BMP not supported");
+  bool topDown = height < 0;
+  int64_t h64 = topDown ? -static_cast<int64_t>(height) : height;
+  if (width <= 0 || h64 <= 0 || width > kMaxPictureSide || h64 > kMaxPictureSide)
+    throw EDesignError("BMP size out of range");
+  int h = static_cast<int>(h64);
+  size_t bpp = bitCount / 8;
+  size_t stride = (static_cast<size_t>(width) * bpp + 3) & ~static_cast<size_t>(3);
+  if (offBits > size || stride * h > size - offBits) throw EDesignError("BMP pixel data truncated");
+  std::vector<uint8_t> pixels(static_cast<size_t>(width) * h * 4);
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* src = p + offBits + stride * (topDown ? y : h - 1 - y);
+    uint8_t* dst = &pixels[static_cast<size_t>(y) * width * 4];
+    for (int x = 0; x < width; ++x) {
+      dst[x * 4 + 0] = src[x * bpp + 0];
+      dst[x * 4 + 1] = src[x * bpp + 1];
+      dst[x * 4 + 2] = src[x * bpp + 2];
+      dst[x * 4 + 3] = 0;
+    }
+  }
+  pixels_ = std::move(pixels);
+  picture_width_ = width;
+  picture_height_ = h;
+  Invalidate();
+}
+
+void TImage::Paint() {
+  if (pixels_.empty()) return;
+  BITMAPINFO bmi{};
+  bmi.bmiHeader.biSize = sizeof bmi.bmiHeader;
+  bmi.bmiHeader.biWidth = picture_width_;
+  bmi.bmiHeader.biHeight = -picture_height_;  // top-down rows
+  bmi.bmiHeader.biPlanes = 1;
+  bmi.bmiHeader.biBitCount = 32;
+  bmi.bmiHeader.biCompression = BI_RGB;
+  StretchDIBits(Canvas().Handle(), 0, 0, picture_width_, picture_height_, 0, 0, picture_width_, picture_height_,
+                pixels_.data(), &bmi, DIB_RGB_COLORS, SRCCOPY);
+}
+
+bool TImage::ReadProperty(const std::string& name, const DesignValue& value, DesignReader& reader) {
+  if (name == "Picture.Data") {
+    if (value.kind != DesignValue::Kind::Binary) throw EDesignError("Picture.Data expects binary data");
+    LoadBitmap(value.data);
+  } else if (name == "Stretch" || name == "Center" || name == "Proportional" || name == "Transparent" ||
+             name == "AutoSize" || name == "IncrementalDisplay") {
+    // Drawn unscaled from the top-left corner, whatever the original settings said.
+    value.AsBool();
+  } else {
+    return TGraphicControl::ReadProperty(name, value, reader);
+  }
+  return true;
+}
+
+// ---- TTimer -------------------------------------------------------------------------------
+
+namespace {
+constexpr UINT_PTR kTimerId = 1;
+
+LRESULT CALLBACK TimerWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  TTimer* timer;
+  if (msg == WM_NCCREATE) {
+    timer = static_cast<TTimer*>(reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams);
+    SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(timer));
+  } else {
+    timer = reinterpret_cast<TTimer*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+  }
+  if (timer && msg == WM_NCDESTROY) {
+    SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
+    timer->WindowGone();
+  } else if (timer && msg == WM_TIMER && wp == kTimerId) {
+    try {
+      timer->Tick();
+    } catch (...) {
+      if (auto* form = dynamic_cast<TForm*>(timer->Owner())) form->HandleCallbackFailure(std::current_exception());
+    }
+    return 0;
+  }
+  return DefWindowProcA(hwnd, msg, wp, lp);
+}
+}  // namespace
+
+TTimer::TTimer(TComponent* owner) : TComponent(owner) {}
+
+TTimer::~TTimer() { window_.reset(); }
+
+void TTimer::SetEnabled(bool enabled) {
+  enabled_ = enabled;
+  Update();
+}
+
+void TTimer::SetInterval(unsigned ms) {
+  interval_ = ms;
+  Update();
+}
+
+void TTimer::Loaded() { Update(); }
+
+void TTimer::WindowGone() {
+  (void)window_.release();
+  if (class_ref_) {
+    class_ref_ = false;
+    ReleaseWindowClass(kTimerWindowClass);
+  }
+}
+
+void TTimer::Update() {
+  if (window_) KillTimer(window_.get(), kTimerId);
+  if (!enabled_ || interval_ == 0 || !OnTimer) return;
+  if (!window_) {
+    AcquireWindowClass(kTimerWindowClass, TimerWindowProc);
+    class_ref_ = true;
+    // A message-only window: never shown, never enumerated with the thread's windows.
+    HWND h = CreateWindowExA(0, kTimerWindowClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, ThisModule(), this);
+    if (!h) {
+      if (class_ref_) {
+        class_ref_ = false;
+        ReleaseWindowClass(kTimerWindowClass);
+      }
+      throw std::runtime_error("cannot create the timer window");
+    }
+    window_.reset(h);
+  }
+  if (!SetTimer(window_.get(), kTimerId, interval_, nullptr)) throw std::runtime_error("cannot start the timer");
+}
+
+void TTimer::Tick() {
+  if (enabled_ && OnTimer) OnTimer(this);
+}
+
+bool TTimer::ReadProperty(const std::string& name, const DesignValue& value, DesignReader& reader) {
+  if (name == "Enabled") {
+    SetEnabled(value.AsBool());
+  } else if (name == "Interval") {
+    int ms = value.AsInt();
+    if (ms < 0) throw EDesignError("Interval must not be negative");
+    SetInterval(static_cast<unsigned>(ms));
+  } else if (name == "OnTimer") {
+    OnTimer = reader.NotifyHandler(value.AsIdent());
+    Update();
+  } else {
+    return TComponent::ReadProperty(name, value, reader);
+  }
+  return true;
+}
+
+}  // namespace forms

@@ -1,0 +1,392 @@
+// The edit box and the labels.
+#include "StdCtrls.h"
+
+#include <algorithm>
+
+#include "WinHandles.h"
+#include "WindowClass_win.h"
+
+namespace forms {
+
+namespace {
+
+// Overwrites a buffer that may have held a password before it is released.
+template <class S>
+void Wipe(S& s) {
+  if (!s.empty()) SecureZeroMemory(&s[0], s.size() * sizeof(s[0]));
+  s.clear();
+}
+
+std::wstring ToWide(const std::string& bytes) {
+  if (bytes.empty()) return std::wstring();
+  int n = MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(std::max(n, 0)), L'\0');
+  if (n > 0) MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), &wide[0], n);
+  return wide;
+}
+
+std::string ToAnsi(const std::wstring& wide) {
+  if (wide.empty()) return std::string();
+  int n = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+  std::string bytes(static_cast<size_t>(std::max(n, 0)), '\0');
+  if (n > 0)
+    WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), &bytes[0], n, nullptr, nullptr);
+  return bytes;
+}
+
+TShiftState KeyShift() {
+  TShiftState s = 0;
+  if (GetKeyState(VK_SHIFT) < 0) s |= ssShift;
+  if (GetKeyState(VK_CONTROL) < 0) s |= ssCtrl;
+  if (GetKeyState(VK_MENU) < 0) s |= ssAlt;
+  return s;
+}
+
+TForm* FormOf(TControl* control) {
+  for (TControl* c = control; c; c = c->Parent())
+    if (auto* form = dynamic_cast<TForm*>(c)) return form;
+  return nullptr;
+}
+
+LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* edit = reinterpret_cast<TRzEdit*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (!edit) return DefWindowProcW(hwnd, msg, wp, lp);
+  try {
+    return edit->EditProc(hwnd, msg, wp, lp);
+  } catch (...) {
+    if (TForm* form = FormOf(edit)) form->HandleCallbackFailure(std::current_exception());
+    return 0;
+  }
+}
+
+// Measures one line of text in `font` on the screen.
+SIZE MeasureLine(const TFont& font, const std::string& text) {
+  WindowDc screen(nullptr);
+  SelectScope select(screen.get(), font.Handle());
+  RECT r{0, 0, 0, 0};
+  DrawTextA(screen.get(), text.data(), static_cast<int>(text.size()), &r, DT_CALCRECT | DT_NOPREFIX | DT_SINGLELINE);
+  return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+void DrawLine(TCanvas& canvas, const TFont& font, bool enabled, RECT r, const std::string& text) {
+  HDC dc = canvas.Handle();
+  SelectScope select(dc, canvas.Font().Handle());
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, ColorToRGB(enabled ? font.Color() : clGrayText));
+  DrawTextA(dc, text.data(), static_cast<int>(text.size()), &r, DT_NOPREFIX | DT_SINGLELINE | DT_LEFT | DT_TOP);
+}
+
+bool Harmless(const std::string& name, const char* const* names, size_t count) {
+  return std::find_if(names, names + count, [&](const char* n) { return name == n; }) != names + count;
+}
+
+}  // namespace
+
+// ---- TRzEdit ------------------------------------------------------------------------------
+
+TRzEdit::TRzEdit(TComponent* owner) : TWinControl(owner) {
+  SetBounds(0, 0, 121, 21);
+  SetTabStop(true);
+  SetCursor(crIBeam);
+}
+
+TRzEdit::~TRzEdit() {
+  DestroyHandle();
+  Wipe(text_);
+}
+
+HWND TRzEdit::CreateWindowHandle(HWND parent) {
+  DWORD style = WS_CHILD | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL;
+  if (Visible()) style |= WS_VISIBLE;
+  if (!Enabled()) style |= WS_DISABLED;
+  if (password_char_) style |= ES_PASSWORD;
+  std::wstring text = ToWide(text_);
+  HWND h = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", text.c_str(), style, Left(), Top(), Width(), Height(), parent,
+                           nullptr, ThisModule(), nullptr);
+  Wipe(text);
+  return h;
+}
+
+void TRzEdit::HandleCreated() {
+  HWND h = Handle();
+  Wipe(text_);  // the window holds the text now
+  // Wide procedures: an ANSI subclass would receive a double-byte character as two
+  // separately converted bytes.
+  SetWindowLongPtrW(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  base_proc_ = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&EditWindowProc)));
+  ApplyFont();
+  SendMessageW(h, EM_LIMITTEXT, static_cast<WPARAM>(max_length_), 0);
+  if (password_char_) SendMessageW(h, EM_SETPASSWORDCHAR, static_cast<unsigned char>(password_char_), 0);
+}
+
+void TRzEdit::HandleDestroying() {
+  HWND h = Handle();
+  text_ = Text();
+  if (base_proc_) SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(base_proc_));
+  SetWindowLongPtrW(h, GWLP_USERDATA, 0);
+  base_proc_ = nullptr;
+}
+
+void TRzEdit::FontChanged() {
+  TWinControl::FontChanged();
+  ApplyFont();
+}
+
+void TRzEdit::ApplyFont() {
+  if (HandleAllocated()) SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(Font().Handle()), TRUE);
+}
+
+std::string TRzEdit::Text() const {
+  if (!HandleAllocated()) return text_;
+  int length = GetWindowTextLengthW(Handle());
+  std::wstring wide(static_cast<size_t>(length) + 1, L'\0');
+  int got = GetWindowTextW(Handle(), &wide[0], length + 1);
+  wide.resize(static_cast<size_t>(std::max(got, 0)));
+  std::string bytes = ToAnsi(wide);
+  Wipe(wide);
+  return bytes;
+}
+
+void TRzEdit::SetText(const std::string& text) {
+  if (!HandleAllocated()) {
+    Wipe(text_);
+    text_ = text;
+    return;
+  }
+  std::wstring wide = ToWide(text);
+  SetWindowTextW(Handle(), wide.c_str());
+  Wipe(wide);
+}
+
+void TRzEdit::SetMaxLength(int length) {
+  max_length_ = std::max(0, length);
+  if (HandleAllocated()) SendMessageW(Handle(), EM_LIMITTEXT, static_cast<WPARAM>(max_length_), 0);
+}
+
+void TRzEdit::SetPasswordChar(char ch) {
+  password_char_ = ch;
+  if (HandleAllocated()) {
+    SendMessageW(Handle(), EM_SETPASSWORDCHAR, static_cast<unsigned char>(ch), 0);
+    InvalidateRect(Handle(), nullptr, TRUE);
+  }
+}
+
+void TRzEdit::SetFocus() {
+  if (TForm* form = FormOf(this)) {
+    form->SetActiveControl(this);
+  } else {
+    TWinControl::SetFocus();
+  }
+}
+
+LRESULT TRzEdit::EditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  WNDPROC base = base_proc_;
+  switch (msg) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: {
+      uint16_t key = static_cast<uint16_t>(wp);
+      TShiftState shift = KeyShift();
+      if (OnKeyDown) OnKeyDown(this, key, shift);
+      if (key == 0) return 0;
+      if (key == VK_TAB && msg == WM_KEYDOWN && !(shift & (ssCtrl | ssAlt))) {
+        if (TForm* form = FormOf(this)) form->SelectNext(this, !(shift & ssShift));
+        return 0;
+      }
+      wp = key;
+      break;
+    }
+    case WM_CHAR: {
+      if (wp == L'\t') return 0;  // Tab moved the focus on key down
+      if (!OnKeyPress) break;
+      wchar_t ch = static_cast<wchar_t>(wp);
+      std::string bytes(8, '\0');
+      int n = WideCharToMultiByte(CP_ACP, 0, &ch, 1, &bytes[0], static_cast<int>(bytes.size()), nullptr, nullptr);
+      bytes.resize(static_cast<size_t>(std::max(n, 0)));
+      bool changed = false;
+      for (char& b : bytes) {
+        char key = b;
+        OnKeyPress(this, key);
+        if (key == 0) {
+          Wipe(bytes);
+          return 0;
+        }
+        if (key != b) {
+          b = key;
+          changed = true;
+        }
+      }
+      if (changed) {
+        wchar_t replaced = 0;
+        if (MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), &replaced, 1) == 1)
+          wp = replaced;
+      }
+      Wipe(bytes);
+      break;
+    }
+    case WM_SETFOCUS:
+      if (TForm* form = FormOf(this)) form->ControlFocused(this);
+      break;
+    default:
+      break;
+  }
+  return base ? CallWindowProcW(base, hwnd, msg, wp, lp) : DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+bool TRzEdit::ReadProperty(const std::string& name, const DesignValue& value, DesignReader& reader) {
+  static const char* const kHarmless[] = {"AutoSize", "AutoSelect", "Ctl3D", "ParentCtl3D", "FrameVisible",
+                                          "FrameHotTrack", "FrameVisible", "ReadOnlyColorOnFocus", "HideSelection",
+                                          "ImeName", "FrameStyle", "FrameHotStyle", "FrameSides", "Color",
+                                          "FocusColor", "DisabledColor", "FrameColor", "FrameHotColor", "BorderStyle"};
+  if (name == "Text") {
+    SetText(value.AsString());
+  } else if (name == "MaxLength") {
+    SetMaxLength(value.AsInt());
+  } else if (name == "PasswordChar") {
+    const std::string& s = value.AsString();
+    if (s.size() > 1) throw EDesignError("PasswordChar is one character");
+    SetPasswordChar(s.empty() ? '\0' : s[0]);
+  } else if (name == "OnKeyDown") {
+    OnKeyDown = reader.KeyHandler(value.AsIdent());
+  } else if (name == "OnKeyPress") {
+    OnKeyPress = reader.KeyPressHandler(value.AsIdent());
+  } else if (name == "OnChange") {
+    OnChange = reader.NotifyHandler(value.AsIdent());
+  } else if (Harmless(name, kHarmless, sizeof kHarmless / sizeof *kHarmless)) {
+    // Frame and colour settings of the original box: the platform's sunken border serves.
+  } else {
+    return TWinControl::ReadProperty(name, value, reader);
+  }
+  return true;
+}
+
+// ---- TRzLabel -----------------------------------------------------------------------------
+
+TRzLabel::TRzLabel(TComponent* owner) : TGraphicControl(owner) { SetBounds(0, 0, 65, 17); }
+
+void TRzLabel::SetCaption(const std::string& caption) {
+  caption_ = caption;
+  AdjustSize();
+  Invalidate();
+}
+
+void TRzLabel::SetAutoSize(bool autoSize) {
+  auto_size_ = autoSize;
+  AdjustSize();
+}
+
+void TRzLabel::SetTransparent(bool transparent) {
+  transparent_ = transparent;
+  Invalidate();
+}
+
+void TRzLabel::SetColor(TColor color) {
+  color_ = color;
+  Invalidate();
+}
+
+void TRzLabel::Loaded() { AdjustSize(); }
+
+void TRzLabel::FontChanged() {
+  TGraphicControl::FontChanged();
+  AdjustSize();
+}
+
+void TRzLabel::AdjustSize() {
+  if (!auto_size_) return;
+  SIZE size = MeasureLine(Font(), caption_);
+  SetBounds(Left(), Top(), size.cx, size.cy);
+}
+
+void TRzLabel::Paint() {
+  RECT r = ClientRect();
+  if (!transparent_) {
+    Canvas().SetBrushColor(color_);
+    Canvas().FillRect(r);
+  }
+  DrawLine(Canvas(), Font(), Enabled(), r, caption_);
+}
+
+bool TRzLabel::ReadProperty(const std::string& name, const DesignValue& value, DesignReader& reader) {
+  static const char* const kHarmless[] = {"WordWrap", "Layout", "Alignment", "BorderOuter", "BorderInner",
+                                          "TextStyle", "ShadowColor", "ShadowDepth", "Rotation", "LightTextStyle"};
+  if (name == "Caption") {
+    SetCaption(value.AsString());
+  } else if (name == "AutoSize") {
+    SetAutoSize(value.AsBool());
+  } else if (name == "Transparent") {
+    SetTransparent(value.AsBool());
+  } else if (name == "Color") {
+    SetColor(ReadColor(value));
+  } else if (Harmless(name, kHarmless, sizeof kHarmless / sizeof *kHarmless)) {
+    // Single-line, left-aligned, without effects: what the window uses.
+  } else {
+    return TGraphicControl::ReadProperty(name, value, reader);
+  }
+  return true;
+}
+
+// ---- TbsSkinTextLabel ---------------------------------------------------------------------
+
+TbsSkinTextLabel::TbsSkinTextLabel(TComponent* owner) : TGraphicControl(owner) { SetBounds(0, 0, 65, 17); }
+
+void TbsSkinTextLabel::SetLines(std::vector<std::string> lines) {
+  lines_ = std::move(lines);
+  AdjustSize();
+  Repaint();
+}
+
+void TbsSkinTextLabel::Loaded() { AdjustSize(); }
+
+void TbsSkinTextLabel::FontChanged() {
+  TGraphicControl::FontChanged();
+  // Style and colour changes are visible at once and may change the size.
+  AdjustSize();
+  Repaint();
+}
+
+void TbsSkinTextLabel::AdjustSize() {
+  int width = 0, height = 0;
+  if (lines_.empty()) {
+    height = MeasureLine(Font(), " ").cy;
+  }
+  for (const std::string& line : lines_) {
+    SIZE size = MeasureLine(Font(), line.empty() ? std::string(" ") : line);
+    width = std::max(width, static_cast<int>(line.empty() ? 0 : size.cx));
+    height += size.cy;
+  }
+  SetBounds(Left(), Top(), width, height);
+}
+
+void TbsSkinTextLabel::Paint() {
+  int y = 0;
+  for (const std::string& line : lines_) {
+    SIZE size = MeasureLine(Font(), line.empty() ? std::string(" ") : line);
+    DrawLine(Canvas(), Font(), Enabled(), RECT{0, y, Width(), y + size.cy}, line);
+    y += size.cy;
+  }
+}
+
+bool TbsSkinTextLabel::ReadProperty(const std::string& name, const DesignValue& value, DesignReader& reader) {
+  static const char* const kHarmless[] = {"Transparent", "AutoSize", "WordWrap", "Alignment", "Layout"};
+  if (name == "Lines.Strings") {
+    if (value.kind != DesignValue::Kind::StringList) throw EDesignError("Lines.Strings expects a string list");
+    SetLines(value.items);
+  } else if (name == "UseSkinFont") {
+    use_skin_font_ = value.AsBool();
+  } else if (name == "UseSkinColor") {
+    use_skin_color_ = value.AsBool();
+  } else if (name == "SkinDataName") {
+    skin_data_name_ = value.AsString();
+  } else if (name.compare(0, 12, "DefaultFont.") == 0) {
+    // Only matters with skin data attached, which this window never has.
+    if (!ReadFontProperty(default_font_, name.substr(12), value)) return false;
+  } else if (Harmless(name, kHarmless, sizeof kHarmless / sizeof *kHarmless)) {
+    // Transparent and sized to its text already; one line, left-aligned.
+  } else {
+    return TGraphicControl::ReadProperty(name, value, reader);
+  }
+  return true;
+}
+
+}  // namespace forms
