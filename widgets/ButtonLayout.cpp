@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace pngextra {
+namespace widgets {
 
 ImageChoice ChooseImage(TPNGButtonPhase phase, bool pointerInside, bool enabled,
                         const ImageAvailability& images) {
@@ -156,4 +156,4 @@ Rect CaptionClip(FrameKind frame, const Rect& client) {
   return client;
 }
 
-}  // namespace pngextra
+}  // namespace widgets

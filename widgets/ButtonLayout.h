@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace pngextra {
+namespace widgets {
 
 // The identifiers of the first two are what stored window designs name.
 enum TPNGButtonStyle : uint8_t { pbsDefault, pbsFlat, pbsNoFrame };
@@ -124,4 +124,4 @@ std::vector<EdgeStep> FaceEdgeSteps(const Rect& r, bool sunken);
 // pixel off every side; the face and no frame leave the client rectangle whole.
 Rect CaptionClip(FrameKind frame, const Rect& client);
 
-}  // namespace pngextra
+}  // namespace widgets

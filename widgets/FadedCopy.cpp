@@ -1,6 +1,6 @@
 #include "FadedCopy.h"
 
-namespace pngextra {
+namespace widgets {
 
 void MakeFadedCopy(const pngimage::TPNGObject& source, pngimage::TPNGObject& target) {
   target.Assign(&source);
@@ -13,4 +13,4 @@ void MakeFadedCopy(const pngimage::TPNGObject& source, pngimage::TPNGObject& tar
   }
 }
 
-}  // namespace pngextra
+}  // namespace widgets

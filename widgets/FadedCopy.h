@@ -4,7 +4,7 @@
 
 #include "../image/PngImage.h"
 
-namespace pngextra {
+namespace widgets {
 
 // Copies `source` into `target`, gives the copy an alpha channel and divides every alpha
 // value by 3 (remainder dropped). A palette image keeps its palette, made fully opaque,
@@ -12,4 +12,4 @@ namespace pngextra {
 // empty too.
 void MakeFadedCopy(const pngimage::TPNGObject& source, pngimage::TPNGObject& target);
 
-}  // namespace pngextra
+}  // namespace widgets

@@ -7,7 +7,7 @@
 
 #include "ButtonLayout.h"
 
-namespace pngextra {
+namespace widgets {
 
 // Found by argument lookup, so failures print the points.
 std::ostream& operator<<(std::ostream& os, Point p) { return os << "(" << p.x << ", " << p.y << ")"; }
@@ -392,4 +392,4 @@ TEST(WidgetsFrame, FaceEdgeSequence) {
 }
 
 }  // namespace
-}  // namespace pngextra
+}  // namespace widgets

@@ -7,7 +7,7 @@
 #include "FadedCopy.h"
 #include "TestPng.h"
 
-namespace pngextra {
+namespace widgets {
 namespace {
 
 using pngimage::TPNGObject;
@@ -84,4 +84,4 @@ TEST(WidgetsFadedCopy, EmptySourceRaisesTheMissingHeaderError) {
 }
 
 }  // namespace
-}  // namespace pngextra
+}  // namespace widgets

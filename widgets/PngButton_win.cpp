@@ -1,0 +1,162 @@
+// TPNGButton: state, notifications and painting.
+#include "pngextra.h"
+
+namespace widgets {
+
+using pngimage::TPNGObject;
+
+TPNGButton::TPNGButton(forms::TComponent* owner) : forms::TGraphicControl(owner) {
+  // While the left button is held after a press, all mouse input comes here.
+  SetControlStyle(ControlStyle() | forms::csCaptureMouse);
+  SetBounds(Left(), Top(), 23, 23);
+}
+
+TPNGButton::~TPNGButton() = default;
+
+void TPNGButton::SetButtonLayout(TPNGButtonLayout value) {
+  FButtonLayout = value;
+  Repaint();
+}
+
+void TPNGButton::SetButtonStyle(TPNGButtonStyle value) {
+  FButtonStyle = value;
+  Repaint();
+}
+
+void TPNGButton::SetCaption(const std::string& value) {
+  FCaption = value;
+  Repaint();
+}
+
+void TPNGButton::SetImageNormal(const TPNGObject* value) {
+  FImageNormal.Assign(value);
+  MakeFadedCopy(FImageNormal, FImageFaded);
+  Repaint();
+}
+
+void TPNGButton::SetImageDown(const TPNGObject* value) {
+  FImageDown.Assign(value);
+  Repaint();
+}
+
+void TPNGButton::SetImageOver(const TPNGObject* value) {
+  FImageOver.Assign(value);
+  Repaint();
+}
+
+// Each notification takes the button's own step first, then the base's step that raises
+// the published event.
+
+void TPNGButton::MouseDown(forms::TMouseButton button, forms::TShiftState shift, int x, int y) {
+  if (FPhase == pbpIdle && button == forms::mbLeft) {
+    FPhase = pbpPressed;
+    Repaint();
+  }
+  forms::TGraphicControl::MouseDown(button, shift, x, y);
+}
+
+void TPNGButton::MouseUp(forms::TMouseButton button, forms::TShiftState shift, int x, int y) {
+  if (FPhase == pbpPressed) {  // whichever button was released
+    FPhase = pbpIdle;
+    Repaint();
+  }
+  forms::TGraphicControl::MouseUp(button, shift, x, y);
+}
+
+void TPNGButton::MouseMove(forms::TShiftState shift, int x, int y) {
+  // Never clears the flag: while captured after a press no leave comes, so a drag off the
+  // button keeps the pressed look until the release.
+  if (x >= 0 && x < Width() && y >= 0 && y < Height() && !FPointerInside && FPhase != pbpPressed) {
+    FPointerInside = true;
+    Repaint();
+  }
+  forms::TGraphicControl::MouseMove(shift, x, y);
+}
+
+void TPNGButton::Click() {
+  // The click comes before the release: the idle look is on screen when OnClick runs.
+  if (FPhase == pbpPressed) {
+    FPhase = pbpIdle;
+    Repaint();
+  }
+  forms::TGraphicControl::Click();
+}
+
+// Enter and leave replace the platform's handling entirely, and are ignored while disabled
+// (the flag then keeps whatever it was).
+void TPNGButton::CMMouseEnter() {
+  if (!Enabled()) return;
+  if (FOnMouseEnter) FOnMouseEnter(this);
+  FPointerInside = true;
+  Repaint();
+}
+
+void TPNGButton::CMMouseLeave() {
+  if (!Enabled()) return;
+  if (FOnMouseExit) FOnMouseExit(this);
+  FPointerInside = false;
+  Repaint();
+}
+
+void TPNGButton::CMEnabledChanged() {
+  // The fade can fail (empty normal image); the phase and the screen then stay as they were.
+  if (!Enabled()) MakeFadedCopy(FImageNormal, FImageFaded);
+  FPhase = Enabled() ? pbpIdle : pbpDisabled;
+  Repaint();
+}
+
+const TPNGObject& TPNGButton::ChosenImage() const {
+  ImageAvailability have;
+  have.down = !FImageDown.Empty();
+  have.over = !FImageOver.Empty();
+  have.faded = !FImageFaded.Empty();
+  switch (ChooseImage(FPhase, FPointerInside, Enabled(), have)) {
+    case ImageChoice::Down:
+      return FImageDown;
+    case ImageChoice::Over:
+      return FImageOver;
+    case ImageChoice::Faded:
+      return FImageFaded;
+    case ImageChoice::Normal:
+      break;
+  }
+  return FImageNormal;
+}
+
+TPNGButton::PaintInputs TPNGButton::PreparePaint() {
+  forms::TCanvas& canvas = Canvas();
+  canvas.Font().Assign(Font());
+  PaintInputs in;
+  in.image = &ChosenImage();
+  in.content.layout = FButtonLayout;
+  in.content.button = {Width(), Height()};
+  if (!in.image->Empty()) in.content.image = {in.image->Width(), in.image->Height()};
+  in.content.hasCaption = !FCaption.empty();
+  if (in.content.hasCaption) {
+    const SIZE extent = canvas.TextExtent(FCaption);
+    in.content.caption = {extent.cx, extent.cy};
+  }
+  in.content.pressedLook = PressedLook();
+  return in;
+}
+
+void TPNGButton::DrawLook(const TPNGObject& image, const ContentPlacement& at) {
+  forms::TCanvas& canvas = Canvas();
+  const RECT client = ClientRect();
+  const FrameKind frame = ChooseFrame(FButtonStyle, FPhase, FPointerInside);
+  DrawButtonFrame(canvas.Handle(), frame, client);
+  const Rect clip = CaptionClip(frame, {client.left, client.top, client.right, client.bottom});
+
+  canvas.SetBrushStyle(forms::bsClear);
+  if (!image.Empty()) canvas.Draw(at.image.x, at.image.y, image);
+  if (FPhase == pbpDisabled) canvas.Font().SetColor(forms::clGrayText);
+  if (!FCaption.empty())
+    canvas.TextRect(RECT{clip.left, clip.top, clip.right, clip.bottom}, at.caption.x, at.caption.y, FCaption);
+}
+
+void TPNGButton::Paint() {
+  const PaintInputs in = PreparePaint();
+  DrawLook(*in.image, PlainLayout(in.content));
+}
+
+}  // namespace widgets
