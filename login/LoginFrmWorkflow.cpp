@@ -1,32 +1,161 @@
-// The login window's event handlers.
+// The login window's event handlers: input filters, Esc and Enter, the checked submission
+// to the local login service, the link highlight, the companion links and the foreground
+// watch. Everything runs on the host's thread inside the dialog's modal loop.
+#include <windows.h>
+
+#include <string>
+
 #include "LoginFrmMain.h"
+#include "LoginRules.h"
+#include "net/HttpComm.h"
+#include "net/NameValueList.h"
+#include "net/SecureWipe.h"
+#include "widgets/pngextra.h"
 
-void TLoginFrm::FormShow(forms::TObject* /*Sender*/) {}
+using loginrules::kModalResultDone;
 
-void TLoginFrm::edUserNameKeyPress(forms::TObject* /*Sender*/, char& /*Key*/) {}
+namespace {
 
-void TLoginFrm::edPasswordKeyPress(forms::TObject* /*Sender*/, char& /*Key*/) {}
+void Prompt(HWND owner, const char* text) {
+  MessageBoxA(owner, text, loginrules::kPromptCaption, loginrules::kMessageBoxStyle);
+}
 
-void TLoginFrm::edUserNameKeyDown(forms::TObject* /*Sender*/, uint16_t& /*Key*/,
-                                  forms::TShiftState /*Shift*/) {}
+void ShowPlain(forms::TbsSkinTextLabel* link) {
+  link->Font().SetStyle(0);
+  link->Font().SetColor(forms::clGray);
+}
 
-void TLoginFrm::edPasswordKeyDown(forms::TObject* /*Sender*/, uint16_t& /*Key*/,
-                                  forms::TShiftState /*Shift*/) {}
+void ShowHighlighted(forms::TbsSkinTextLabel* link) {
+  link->Font().SetStyle(forms::fsUnderline);
+  link->Font().SetColor(forms::clBlue);
+}
 
-void TLoginFrm::btnlandClick(forms::TObject* /*Sender*/) {}
+// Wipes the copies of the password this handler made, on every way out.
+class WipeOnExit {
+ public:
+  explicit WipeOnExit(std::string& text) : text_(text) {}
+  ~WipeOnExit() { SecureWipe(text_); }
+  WipeOnExit(const WipeOnExit&) = delete;
+  WipeOnExit& operator=(const WipeOnExit&) = delete;
 
-void TLoginFrm::PNGButton1Click(forms::TObject* /*Sender*/) {}
+ private:
+  std::string& text_;
+};
 
-void TLoginFrm::btn_closeClick(forms::TObject* /*Sender*/) {}
+// The dialog's own message boxes (owned by the login window, directly or further up the
+// owner chain) stand for the dialog: a failed check leaves it open for another attempt.
+bool OwnedBy(HWND window, HWND owner) {
+  for (HWND up = GetWindow(window, GW_OWNER); up; up = GetWindow(up, GW_OWNER))
+    if (up == owner) return true;
+  return false;
+}
 
-void TLoginFrm::LKlbRegeditClick(forms::TObject* /*Sender*/) {}
+std::string TitleOf(HWND window, int maxBytes) {
+  std::string title(static_cast<size_t>(maxBytes) + 1, '\0');
+  int n = GetWindowTextA(window, &title[0], maxBytes + 1);
+  title.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  return title;
+}
 
-void TLoginFrm::bslklbPasswordClick(forms::TObject* /*Sender*/) {}
+}  // namespace
+
+void TLoginFrm::FormShow(forms::TObject* /*Sender*/) { tmr1->SetEnabled(true); }
+
+void TLoginFrm::edUserNameKeyPress(forms::TObject* /*Sender*/, char& Key) {
+  if (!loginrules::UserNameKeeps(static_cast<unsigned char>(Key))) Key = 0;
+}
+
+void TLoginFrm::edPasswordKeyPress(forms::TObject* /*Sender*/, char& Key) {
+  if (loginrules::PasswordSwallows(static_cast<unsigned char>(Key))) Key = 0;
+}
+
+void TLoginFrm::edUserNameKeyDown(forms::TObject* Sender, uint16_t& Key, forms::TShiftState /*Shift*/) {
+  if (Key == loginrules::kKeyEsc) {
+    btn_closeClick(Sender);
+    return;
+  }
+  // Enter moves on to the password, the usual next step of a login form.
+  if (Key == loginrules::kKeyEnter) edPassword->SetFocus();
+}
+
+void TLoginFrm::edPasswordKeyDown(forms::TObject* Sender, uint16_t& Key, forms::TShiftState /*Shift*/) {
+  if (Key == loginrules::kKeyEsc) {
+    btn_closeClick(Sender);
+    return;
+  }
+  if (Key == loginrules::kKeyEnter && btnland->Enabled()) btnlandClick(Sender);
+}
+
+void TLoginFrm::btnlandClick(forms::TObject* /*Sender*/) {
+  {
+    std::string userName = edUserName->Text();
+    std::string password = edPassword->Text();
+    WipeOnExit wipe(password);
+    switch (loginrules::CheckLogin(userName, password)) {
+      case loginrules::LoginCheck::kUserNameTooShort:
+        Prompt(Handle(), loginrules::kBadUserNameText);
+        return;
+      case loginrules::LoginCheck::kPasswordTooShort:
+        Prompt(Handle(), loginrules::kShortPasswordText);
+        return;
+      case loginrules::LoginCheck::kOk:
+        break;
+    }
+  }
+
+  // The faded look shows at once: the post below blocks the thread and nothing repaints.
+  btnland->SetEnabled(false);
+  {
+    // Read again: these are the values sent.
+    std::string userName = edUserName->Text();
+    std::string password = edPassword->Text();
+    WipeOnExit wipe(password);
+    NameValueList list;  // wipes its lines when it goes
+    list.Add("userid", userName);
+    list.Add("password", password);
+    const std::string url = loginrules::LoginUrl();
+    std::string response;
+    // Neither the status nor the answer changes what happens next.
+    (void)PostForm(url, &list, response);
+  }
+  btnland->SetEnabled(true);
+  SetModalResult(kModalResultDone);
+}
+
+void TLoginFrm::PNGButton1Click(forms::TObject* /*Sender*/) { SetModalResult(kModalResultDone); }
+
+void TLoginFrm::btn_closeClick(forms::TObject* /*Sender*/) { SetModalResult(kModalResultDone); }
+
+void TLoginFrm::LKlbRegeditClick(forms::TObject* /*Sender*/) {
+  CallUserRegister();
+  SetModalResult(kModalResultDone);
+}
+
+void TLoginFrm::bslklbPasswordClick(forms::TObject* /*Sender*/) {
+  CallUserRetrievePassword();
+  SetModalResult(kModalResultDone);
+}
 
 void TLoginFrm::LKlbRegeditMouseMove(forms::TObject* /*Sender*/, forms::TShiftState /*Shift*/,
-                                     int /*X*/, int /*Y*/) {}
+                                     int /*X*/, int /*Y*/) {
+  ShowPlain(bslklbPassword);
+  ShowHighlighted(LKlbRegedit);
+}
 
 void TLoginFrm::bslklbPasswordMouseMove(forms::TObject* /*Sender*/, forms::TShiftState /*Shift*/,
-                                        int /*X*/, int /*Y*/) {}
+                                        int /*X*/, int /*Y*/) {
+  ShowPlain(LKlbRegedit);
+  ShowHighlighted(bslklbPassword);
+}
 
-void TLoginFrm::tmr1Timer(forms::TObject* /*Sender*/) {}
+void TLoginFrm::tmr1Timer(forms::TObject* /*Sender*/) {
+  HWND front = GetForegroundWindow();
+  if (!front || !IsWindow(front)) return;
+  HWND self = Handle();
+  if (front == self || OwnedBy(front, self)) return;
+  const std::string frontTitle = TitleOf(front, loginrules::kForegroundTitleBytes);
+  const std::string ownCaption = TitleOf(self, GetWindowTextLengthA(self));
+  if (frontTitle == ownCaption) return;
+  tmr1->SetEnabled(false);
+  SetModalResult(kModalResultDone);
+}

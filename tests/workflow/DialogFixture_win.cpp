@@ -1,0 +1,58 @@
+#include "DialogFixture.h"
+
+namespace wf {
+
+using namespace qztest;
+
+std::string ExpectedRequest(const std::string& body) {
+  return "POST /qzus/userlogin.html HTTP/1.0\r\n"
+         "Connection: keep-alive\r\n"
+         "Content-Type: application/x-www-form-urlencoded\r\n"
+         "Content-Length: " + std::to_string(body.size()) + "\r\n"
+         "Host: 127.0.0.1:18611\r\n"
+         "Accept: text/html, */*\r\n"
+         "Accept-Encoding: identity\r\n"
+         "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n"
+         "\r\n" + body;
+}
+
+const LoginLibrary& DialogTest::Library() {
+  static LoginLibrary library;
+  return library;
+}
+
+void DialogTest::SetUp() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  dog_ = std::make_unique<Watchdog>(90000, std::string(info->test_suite_name()) + "." + info->name());
+  ASSERT_TRUE(Library().ActiveLogin()) << Library().Error();
+}
+
+void DialogTest::TearDown() {
+  session_.reset();
+  dog_.reset();
+}
+
+void DialogTest::Open(SessionOptions options) {
+  session_ = std::make_unique<DialogSession>(Library(), std::move(options));
+  dialog_ = session_->WaitForDialog();
+  ASSERT_NE(nullptr, dialog_) << "no login window appeared";
+  user_ = EditBox(dialog_, 0);
+  password_ = EditBox(dialog_, 1);
+  ASSERT_NE(nullptr, user_);
+  ASSERT_NE(nullptr, password_);
+  ASSERT_TRUE(WaitUntil([&] {
+    return GetForegroundWindow() == dialog_ && FocusOfThread(session_->ThreadId()) == user_;
+  })) << "the dialog did not come to the front with the focus in the user-name box";
+}
+
+void DialogTest::FocusBox(HWND box, ClientPoint p) {
+  Click(p);
+  ASSERT_TRUE(WaitUntil([&] { return FocusOfThread(session_->ThreadId()) == box; }));
+}
+
+bool DialogTest::TypeInto(HWND box, const std::wstring& typed, const std::string& expected) {
+  TypeText(typed);
+  return WaitUntil([&] { return EditTextA(box) == expected; }, 5000);
+}
+
+}  // namespace wf
