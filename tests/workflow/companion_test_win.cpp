@@ -94,6 +94,11 @@ TEST_P(CompanionTest, LinkRunsTheCompanionOrSaysWhyNotThenEnds) {
   EXPECT_EQ(want, CompanionCalls());
   EXPECT_EQ(nullptr, GetModuleHandleA("usermgr.dll")) << "the companion was not released";
   EXPECT_TRUE(session_->HostEnabledAfter());
+  if (row.placement == Placement::kCurrentDirectoryOnly) {
+    // The unrestricted search would have found it there: the row shows the restriction.
+    UniqueModule plain(LoadLibraryA("usermgr.dll"));
+    EXPECT_TRUE(plain) << "fixture broken: usermgr.dll not in the current directory";
+  }
   cwd.reset();
   session_.reset();
   install.reset();
