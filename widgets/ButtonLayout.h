@@ -18,6 +18,8 @@ enum TPNGButtonLayout : uint8_t {
   pbsImageMiddle
 };
 enum TPNGButtonPhase : uint8_t { pbpIdle, pbpPressed, pbpDisabled };
+static_assert(sizeof(TPNGButtonStyle) == 1 && sizeof(TPNGButtonLayout) == 1 && sizeof(TPNGButtonPhase) == 1,
+              "stored in one byte each");
 
 struct Point {
   int x = 0;

@@ -137,40 +137,57 @@ TEST_F(ButtonPaint, LoginAndExitButtonsMatchReference) {
   }
 }
 
-// The plain button with a caption: the 4- and 5-pixel gaps and the 2-pixel shift, as the
-// arithmetic says, with the caption measured in the button's font.
-TEST_F(ButtonPaint, PlainButtonCaptionLayoutsMatchReference) {
+// Every layout, pressed or not, for the plain button, the captioned button switched back to
+// the plain layout (its margin and spacing then play no part), and the captioned button's
+// own placement: the caption is measured in the button's font and the arithmetic's result
+// is where image and caption land.
+TEST_F(ButtonPaint, CaptionLayoutsOfBothClassesMatchReference) {
+  enum Kind { kPlain, kExAutoAdjusted, kExMargin };
   const TPNGObject image = wtest::SolidImage(12, 10, 200, 40, 40);
   const std::string caption = "Go&Do";  // drawn literally: no accelerator
-  for (int l = widgets::pbsImageAbove; l <= widgets::pbsImageMiddle; ++l)
-    for (bool pressed : {false, true}) {
-      TPNGButton* b = Make<TPNGButton>(90, 50);
-      b->SetButtonStyle(widgets::pbsNoFrame);
-      b->SetButtonLayout(static_cast<widgets::TPNGButtonLayout>(l));
-      b->SetCaption(caption);
-      b->SetImageNormal(&image);
-      if (pressed) {
-        b->DispatchMouseEnter();
-        b->DispatchMouseDown(forms::mbLeft, forms::ssLeft, 1, 1);
-      }
-      Surface got(90, 50, kBackground);
-      PaintInto(b, got);
+  for (Kind kind : {kPlain, kExAutoAdjusted, kExMargin})
+    for (int l = widgets::pbsImageAbove; l <= widgets::pbsImageMiddle; ++l)
+      for (bool pressed : {false, true}) {
+        TPNGButton* b = nullptr;
+        if (kind == kPlain) {
+          b = Make<TPNGButton>(90, 50);
+        } else {
+          TPngButtonEx* ex = Make<TPngButtonEx>(90, 50);
+          ex->SetMargin(5);
+          ex->SetSpacing(7);
+          ex->SetAutoSize(kind == kExAutoAdjusted);  // ignored while auto-adjusted
+          ex->SetAutoAdjustment(kind == kExAutoAdjusted);
+          b = ex;
+        }
+        b->SetButtonStyle(widgets::pbsNoFrame);
+        b->SetButtonLayout(static_cast<widgets::TPNGButtonLayout>(l));
+        b->SetCaption(caption);
+        b->SetImageNormal(&image);
+        if (pressed) {
+          b->DispatchMouseEnter();
+          b->DispatchMouseDown(forms::mbLeft, forms::ssLeft, 1, 1);
+        }
+        Surface got(90, 50, kBackground);
+        PaintInto(b, got);
+        EXPECT_EQ(b->Width(), 90);
+        EXPECT_EQ(b->Height(), 50);
 
-      const SIZE text = wtest::TextSize(b->Font(), caption);
-      widgets::ContentInput in;
-      in.layout = static_cast<widgets::TPNGButtonLayout>(l);
-      in.button = {90, 50};
-      in.image = {12, 10};
-      in.hasCaption = true;
-      in.caption = {text.cx, text.cy};
-      in.pressedLook = pressed;
-      const widgets::ContentPlacement at = widgets::PlainLayout(in);
-      Surface want(90, 50, kBackground);
-      pngimage::DrawPNG(want.dc(), at.image.x, at.image.y, image);
-      wtest::ReferenceText(want.dc(), b->Font(), Sys(COLOR_WINDOWTEXT), RECT{0, 0, 90, 50}, at.caption.x,
-                           at.caption.y, caption);
-      EXPECT_EQ(got.Diff(want), "") << "layout " << l << (pressed ? " pressed" : "");
-    }
+        const SIZE text = wtest::TextSize(b->Font(), caption);
+        widgets::ContentInput in;
+        in.layout = static_cast<widgets::TPNGButtonLayout>(l);
+        in.button = {90, 50};
+        in.image = {12, 10};
+        in.hasCaption = true;
+        in.caption = {text.cx, text.cy};
+        in.pressedLook = pressed;
+        const widgets::ContentPlacement at =
+            kind == kExMargin ? widgets::MarginLayout(in, {5, 7}) : widgets::PlainLayout(in);
+        Surface want(90, 50, kBackground);
+        pngimage::DrawPNG(want.dc(), at.image.x, at.image.y, image);
+        wtest::ReferenceText(want.dc(), b->Font(), Sys(COLOR_WINDOWTEXT), RECT{0, 0, 90, 50}, at.caption.x,
+                             at.caption.y, caption);
+        EXPECT_EQ(got.Diff(want), "") << "kind " << kind << " layout " << l << (pressed ? " pressed" : "");
+      }
 }
 
 TEST_F(ButtonPaint, CaptionOnlyAboveSitsTwoPixelsBelowCentre) {
@@ -341,12 +358,20 @@ TEST_F(ButtonPaint, DefaultFaceRaisedInEveryPhaseSunkenWhenPressed) {
   check(raised, "disabled");
 }
 
-TEST_F(ButtonPaint, NoImagePaintsOnlyFrameAndCaption) {
+TEST_F(ButtonPaint, NoImagePaintsOnlyTheFrame) {
   TPNGButton* b = Make<TPNGButton>(30, 20);
-  b->SetButtonStyle(widgets::pbsNoFrame);
+  b->SetButtonStyle(widgets::pbsFlat);
+  b->DispatchMouseEnter();
   Surface s(30, 20, kBackground);
   PaintInto(b, s);
-  EXPECT_EQ(s.InkBox(kBackground).right, 0) << "nothing drawn";
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 30; ++x) {
+      const bool edge = x == 0 || y == 0 || x == 29 || y == 19;
+      if (edge)
+        EXPECT_NE(s.Pixel(x, y), kBackground) << x << "," << y;
+      else
+        EXPECT_EQ(s.Pixel(x, y), kBackground) << x << "," << y;
+    }
 }
 
 // ---------------------------------------------------------------- fitting
