@@ -143,9 +143,10 @@ class ButtonOnForm : public ::testing::Test {
     ex_->SetParent(form_.get());
     form_->Show();
     ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(form_->Handle()) != FALSE; }));
-    // Let the first full paint happen before counting.
-    ASSERT_TRUE(WaitUntil([&] { return plain_->paints > 0 && ex_->paints > 0; }));
-    WaitUntil([] { return false; }, 50);
+    // Let the first full paint happen, and nothing stay invalid, before counting.
+    ASSERT_TRUE(WaitUntil([&] {
+      return plain_->paints > 0 && ex_->paints > 0 && !GetUpdateRect(form_->Handle(), nullptr, FALSE);
+    }));
   }
   void TearDown() override { form_.reset(); }
 
@@ -356,7 +357,7 @@ TEST_F(ButtonOnForm, RealMouseHoverPressClickAndLeave) {
   MouseAt(bx, by, MOUSEEVENTF_LEFTDOWN);
   ASSERT_TRUE(WaitUntil([&] { return close->Phase() == widgets::pbpPressed; }));
   MouseAt(wr.left + 60, wr.top + 20);
-  WaitUntil([&] { POINT pt; GetCursorPos(&pt); return pt.x == wr.left + 60; });
+  ASSERT_TRUE(WaitUntil([&] { POINT pt; GetCursorPos(&pt); return pt.x == wr.left + 60; }));
   EXPECT_TRUE(close->PointerInside()) << "no leave while captured";
   MouseAt(wr.left + 60, wr.top + 20, MOUSEEVENTF_LEFTUP);
   ASSERT_TRUE(WaitUntil([&] { return close->Phase() == widgets::pbpIdle; }));
