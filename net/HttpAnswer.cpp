@@ -98,14 +98,7 @@ class BodySink {
     total_ += n;
     if (body_ == nullptr) return NetError::None;
     const std::size_t need = body_->size() + n;
-    if (need > body_->capacity()) {
-      std::size_t grown = body_->capacity() * 2;
-      if (grown < 4096) grown = 4096;
-      if (announcedRest != kUnknown && announcedRest < grown - body_->size()) {
-        grown = body_->size() + static_cast<std::size_t>(announcedRest);
-      }
-      body_->reserve(grown > need ? grown : need);
-    }
+    if (need > body_->capacity()) Grow(need, announcedRest);
     body_->append(data, n);
     return NetError::None;
   }
@@ -113,6 +106,28 @@ class BodySink {
   static constexpr std::uint64_t kUnknown = std::numeric_limits<std::uint64_t>::max();
 
  private:
+  // Grows in proportion to what has arrived, never by what is merely declared: doubling
+  // for a body of unknown length; quadrupling while the framing announces more, going
+  // straight to the announced end once that is within five times what is held, so a
+  // declared 64 MiB body takes few copies and ends in one exact buffer (touching fresh
+  // memory is what a big body costs most). Called only when the held capacity is full, so
+  // every step stays within five times the bytes that arrived. A fresh string is sized
+  // exactly; reserve() on the old one would round up to twice its capacity.
+  void Grow(std::size_t need, std::uint64_t announcedRest) {
+    const std::size_t held = body_->capacity() < 4096 ? 4096 : body_->capacity();
+    std::size_t target = held * 2;
+    if (announcedRest != kUnknown) {
+      // announcedRest counts what is still due after the bytes now being added.
+      const std::size_t end = announcedRest <= 5 * held ? need + static_cast<std::size_t>(announcedRest) : 0;
+      target = end != 0 && end <= 5 * held ? end : held * 4;
+    }
+    if (target < need) target = need;
+    std::string grown;
+    grown.reserve(target);
+    grown.append(*body_);
+    body_->swap(grown);
+  }
+
   std::string* body_;
   std::uint64_t total_ = 0;
 };

@@ -117,6 +117,7 @@ TEST(Outcome, EachStatusClass) {
       {"101", "HTTP/1.1 101 Switching\r\n\r\n", 404, ""},
       {"status without a number", "HTTP/1.0 OK\r\n\r\nbody", 404, ""},
       {"negative status", "HTTP/1.0 -5 odd\r\n\r\n", 404, ""},
+      {"302 going nowhere", "HTTP/1.0 302 Found\r\nContent-Length: 0\r\n\r\n", 404, ""},
       {"closed without an answer", "", 404, ""},
       {"closed inside the head", "HTTP/1.0 200 OK\r\nContent-", 404, ""},
   };
