@@ -145,10 +145,11 @@ def serve(port, out=sys.stdout):
     listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     listener.bind((HOST, port))
     listener.listen(8)
-    out.write("devservice: listening on http://%s:%d%s\n" % (HOST, listener.getsockname()[1],
-                                                            LOGIN_PATH))
-    out.flush()
     try:
+        # Inside the try: a stop signal may arrive while the address is being printed.
+        out.write("devservice: listening on http://%s:%d%s\n" % (HOST, listener.getsockname()[1],
+                                                                LOGIN_PATH))
+        out.flush()
         while True:
             conn, _ = listener.accept()
             with conn:
