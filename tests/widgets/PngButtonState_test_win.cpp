@@ -336,19 +336,39 @@ TEST_F(ButtonOnForm, DesignBuildsTheButtonsWithoutFadedCopies) {
   EXPECT_EQ(login->ImageFaded().AlphaScanline(0)[0], 85);
 }
 
-TEST_F(ButtonOnForm, RealMouseHoverPressClickAndLeave) {
+COLORREF ScreenPixel(int x, int y) {
+  HDC screen = GetDC(nullptr);
+  const COLORREF c = GetPixel(screen, x, y);
+  ReleaseDC(nullptr, screen);
+  return c;
+}
+
+TEST_F(ButtonOnForm, RealMouseHoverPressClickDoubleClickAndLeave) {
   wtest::Watchdog dog(30000, "real mouse input");
   TPNGButton* close = form_->close;
+  POINT lastMove{-1000, -1000};
+  int dblClicks = 0;
+  close->OnMouseMove = [&](forms::TObject*, forms::TShiftState, int x, int y) { lastMove = {x, y}; };
+  std::string trail;
+  close->OnDblClick = [&](forms::TObject*) { ++dblClicks; trail += "dbl "; };
+  close->OnMouseDown = [&](forms::TObject*, forms::TMouseButton, forms::TShiftState s, int x, int y) {
+    trail += "down(" + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(s) + ") ";
+  };
+  close->OnMouseUp = [&](forms::TObject*, forms::TMouseButton, forms::TShiftState, int, int) { trail += "up "; };
   RECT wr;
   GetWindowRect(form_->Handle(), &wr);
   const int bx = wr.left + 200 + 8, by = wr.top + 5 + 8;  // middle of the close cross
+  const COLORREF normal = RGB(245, 245, 245), over = RGB(67, 163, 233);
 
-  MouseAt(10, 10);
-  ASSERT_TRUE(WaitUntil([&] { POINT pt; GetCursorPos(&pt); return pt.x == 10 && pt.y == 10; }));
+  ASSERT_TRUE(WaitUntil([&] { return ScreenPixel(bx, by) == normal; })) << "normal look on screen";
   MouseAt(bx, by);
   ASSERT_TRUE(WaitUntil([&] { return close->PointerInside(); })) << "hover";
+  ASSERT_TRUE(WaitUntil([&] { return ScreenPixel(bx, by) == over; })) << "over look on screen";
   MouseAt(bx, by, MOUSEEVENTF_LEFTDOWN);
   ASSERT_TRUE(WaitUntil([&] { return close->Phase() == widgets::pbpPressed; })) << "press";
+  // The pressed look moves the over image 2 pixels right and down.
+  ASSERT_TRUE(WaitUntil([&] { return ScreenPixel(wr.left + 200 + 4, wr.top + 5 + 3) == RGB(255, 255, 255); }))
+      << "form colour where the image was";
   MouseAt(bx, by, MOUSEEVENTF_LEFTUP);
   ASSERT_TRUE(WaitUntil([&] { return form_->closeClicks == 1; })) << "click";
   EXPECT_EQ(close->Phase(), widgets::pbpIdle);
@@ -357,13 +377,33 @@ TEST_F(ButtonOnForm, RealMouseHoverPressClickAndLeave) {
   MouseAt(bx, by, MOUSEEVENTF_LEFTDOWN);
   ASSERT_TRUE(WaitUntil([&] { return close->Phase() == widgets::pbpPressed; }));
   MouseAt(wr.left + 60, wr.top + 20);
-  ASSERT_TRUE(WaitUntil([&] { POINT pt; GetCursorPos(&pt); return pt.x == wr.left + 60; }));
+  ASSERT_TRUE(WaitUntil([&] { return lastMove.x == 60 - 200 && lastMove.y == 20 - 5; })) << "captured move";
   EXPECT_TRUE(close->PointerInside()) << "no leave while captured";
+  EXPECT_EQ(close->Phase(), widgets::pbpPressed);
   MouseAt(wr.left + 60, wr.top + 20, MOUSEEVENTF_LEFTUP);
   ASSERT_TRUE(WaitUntil([&] { return close->Phase() == widgets::pbpIdle; }));
   MouseAt(wr.left + 61, wr.top + 21);
   ASSERT_TRUE(WaitUntil([&] { return !close->PointerInside(); })) << "leave after the release";
+  ASSERT_TRUE(WaitUntil([&] { return ScreenPixel(bx, by) == normal; })) << "normal look again";
   EXPECT_EQ(form_->closeClicks, 1);
+
+  // A double click: one click from the first release, the second press is an ordinary
+  // press, and its release brings no click. Away from the earlier presses, so that none of
+  // them pairs with the first press of this one.
+  MouseAt(wr.left + 201, wr.top + 6);
+  ASSERT_TRUE(WaitUntil([&] { return close->PointerInside(); }));
+  INPUT clicks[4] = {};
+  const DWORD flags[4] = {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP};
+  for (int i = 0; i < 4; ++i) {
+    clicks[i].type = INPUT_MOUSE;
+    clicks[i].mi.dwFlags = flags[i];
+  }
+  dblClicks = 0;  // the drag's press above already paired with the first click
+  trail.clear();
+  SendInput(4, clicks, sizeof(INPUT));
+  ASSERT_TRUE(WaitUntil([&] { return dblClicks == 1 && close->Phase() == widgets::pbpIdle; })) << "double click: dbl " << dblClicks << " phase " << int(close->Phase()) << " clicks " << form_->closeClicks << " " << trail;
+  WaitUntil([&] { return form_->closeClicks > 2; }, 300);  // a wrong second click would show by now
+  EXPECT_EQ(form_->closeClicks, 2);
 }
 
 }  // namespace
