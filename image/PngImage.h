@@ -61,6 +61,8 @@ class TPNGObject {
   // Adds an alpha channel: gray/RGB get an alpha plane of 255; a palette image gets a
   // transparency table of 256 entries, all 255, and no alpha plane; an image with alpha
   // is left as it is. Throws on an empty image.
+  // A gray/RGB colour key (tRNS) goes with it: keyed pixels become opaque too. A palette
+  // image's own transparency table is replaced, so every entry becomes opaque.
   void AddAlpha();
 
   // Row y (0 = top) of the alpha plane, Width() bytes. Throws on an empty image or when
@@ -79,6 +81,7 @@ class TPNGObject {
   // Straight (not premultiplied) 8-bit RGBA, rows top-down, Width()*Height()*4 bytes:
   // what a painter draws. 16-bit samples are reduced to their high byte; tRNS colour
   // keys and palette transparency become alpha. Throws on an empty image.
+  // Palette indices past the end of the palette come out as opaque black.
   std::vector<uint8_t> ToRGBA8() const;
 
   // Loading replaces the content; on failure the image is left empty and EPNGError says why.
