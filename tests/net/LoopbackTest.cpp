@@ -4,11 +4,15 @@
 
 #include <chrono>
 #include <future>
+#include <memory>
+#include <vector>
 #include <string>
 
 #include "HttpComm.h"
 #include "LoopbackServer.h"
 #include "NetLimits.h"
+#include "TcpSocket.h"
+#include "TestSocket.h"
 
 namespace {
 
@@ -120,6 +124,33 @@ TEST(Loopback, NothingListeningFailsAtOnce) {
   EXPECT_EQ(r.status, 404);
   EXPECT_EQ(r.text, "");
   EXPECT_LT(MsSince(start), netlimits::kReadTimeoutMs / 2) << "a refused connect must not wait";
+}
+
+TEST(Loopback, ConnectTimeOut) {
+  // A listener that never accepts, with its queue filled: further handshakes get no answer.
+  std::uint16_t port = 0;
+  const testsock::Sock listener = testsock::Listen(0, &port, 1);
+  ASSERT_NE(listener, testsock::kInvalid);
+  SocketLibrary library;
+  std::vector<std::unique_ptr<TcpSocket>> fillers;
+  bool full = false;
+  for (int i = 0; i < 32 && !full; ++i) {
+    NetError error = NetError::None;
+    auto s = TcpSocket::Connect("127.0.0.1", port, 300, error);
+    if (s != nullptr) fillers.push_back(std::move(s));
+    full = error == NetError::ConnectTimeout;
+  }
+  if (!full) {
+    testsock::Close(listener);
+    GTEST_SKIP() << "this system answers handshakes beyond the listen queue";
+  }
+  const auto start = Clock::now();
+  const Result r = PostTo("http://127.0.0.1:" + std::to_string(port) + "/qzus/userlogin.html", nullptr);
+  const long long ms = MsSince(start);
+  testsock::Close(listener);
+  EXPECT_EQ(r.status, 404);
+  EXPECT_GE(ms, netlimits::kConnectTimeoutMs - 500);
+  EXPECT_LE(ms, netlimits::kConnectTimeoutMs + 3000);
 }
 
 TEST(Loopback, Redirects) {

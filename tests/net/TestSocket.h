@@ -15,7 +15,7 @@ enum : int { kClosed = 0, kError = -1, kTimeout = -2 };
 // Starts the socket library for the test process (no-op on POSIX).
 void Startup();
 // Listens on 127.0.0.1:port (0: an ephemeral port) and reports the bound port.
-Sock Listen(std::uint16_t port, std::uint16_t* boundPort);
+Sock Listen(std::uint16_t port, std::uint16_t* boundPort, int backlog = 64);
 // kInvalid after timeoutMs without a connection.
 Sock Accept(Sock listener, int timeoutMs);
 // A plain blocking client connection, for the benchmark's baseline.

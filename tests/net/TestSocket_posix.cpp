@@ -12,7 +12,7 @@ namespace testsock {
 
 void Startup() {}
 
-Sock Listen(std::uint16_t port, std::uint16_t* boundPort) {
+Sock Listen(std::uint16_t port, std::uint16_t* boundPort, int backlog) {
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   if (fd < 0) return kInvalid;
   int one = 1;
@@ -21,7 +21,7 @@ Sock Listen(std::uint16_t port, std::uint16_t* boundPort) {
   addr.sin_family = AF_INET;
   addr.sin_port = htons(port);
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 64) != 0) {
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, backlog) != 0) {
     ::close(fd);
     return kInvalid;
   }

@@ -29,7 +29,7 @@ void Startup() {
   (void)started;
 }
 
-Sock Listen(std::uint16_t port, std::uint16_t* boundPort) {
+Sock Listen(std::uint16_t port, std::uint16_t* boundPort, int backlog) {
   Startup();
   SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
   if (s == INVALID_SOCKET) return kInvalid;
@@ -37,7 +37,7 @@ Sock Listen(std::uint16_t port, std::uint16_t* boundPort) {
   addr.sin_family = AF_INET;
   addr.sin_port = htons(port);
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(s, 64) != 0) {
+  if (::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(s, backlog) != 0) {
     ::closesocket(s);
     return kInvalid;
   }
