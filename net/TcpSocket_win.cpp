@@ -2,6 +2,7 @@
 
 #include <winsock2.h>
 #include <ws2tcpip.h>
+#include <mstcpip.h>
 
 #include <chrono>
 
@@ -39,6 +40,18 @@ bool ResolveIpv4(const std::string& host, in_addr& out) {
   return true;
 }
 
+// Windows answers a refused loopback connect by retrying the handshake for about a second
+// or two; with no listener there is nothing to wait for. Loopback never loses a SYN, so
+// no retransmission is lost either. Systems without this control simply keep the default.
+void FailFastOnLoopback(SOCKET s, const in_addr& address) {
+  if ((ntohl(address.s_addr) >> 24) != 127) return;
+  TCP_INITIAL_RTO_PARAMETERS params{};
+  params.Rtt = TCP_INITIAL_RTO_UNSPECIFIED_RTT;
+  params.MaxSynRetransmissions = TCP_INITIAL_RTO_NO_SYN_RETRANSMISSIONS;
+  DWORD returned = 0;
+  ::WSAIoctl(s, SIO_TCP_INITIAL_RTO, &params, sizeof params, nullptr, 0, &returned, nullptr, nullptr);
+}
+
 timeval ToTimeval(int ms) {
   if (ms < 0) ms = 0;
   timeval tv;
@@ -72,6 +85,7 @@ std::unique_ptr<TcpSocket> TcpSocket::Connect(const std::string& host, std::uint
     error = NetError::ConnectFailed;
     return nullptr;
   }
+  FailFastOnLoopback(s.Get(), addr.sin_addr);
   u_long nonBlocking = 1;  // only for the timed connect
   ::ioctlsocket(s.Get(), FIONBIO, &nonBlocking);
   if (::connect(s.Get(), reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == SOCKET_ERROR) {
