@@ -135,7 +135,9 @@ class Parser {
       }
       if (!node.children.empty()) Fail("property " + word + " after a child object");
       Expect('=');
-      SkipSpace();
+      // A value starts on the line of its name.
+      while (Peek() == ' ' || Peek() == '\t') ++pos_;
+      if (Peek() == '\r' || Peek() == '\n') Fail("missing value of " + word);
       DesignProperty prop;
       prop.name = std::move(word);
       prop.line = line;

@@ -123,7 +123,10 @@ LRESULT CALLBACK TimerWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 TTimer::TTimer(TComponent* owner) : TComponent(owner) {}
 
-TTimer::~TTimer() { window_.reset(); }
+TTimer::~TTimer() {
+  window_.reset();
+  UnregisterIdleWindowClasses();
+}
 
 void TTimer::SetEnabled(bool enabled) {
   enabled_ = enabled;

@@ -34,6 +34,7 @@ TWinControl::~TWinControl() {
     HWND h = handle_;
     handle_ = nullptr;
     DestroyWindow(h);
+    UnregisterIdleWindowClasses();
   }
   // Children outliving their parent (owned elsewhere) lose it.
   while (!controls_.empty()) controls_.back()->SetParent(nullptr);
@@ -115,6 +116,7 @@ void TWinControl::DestroyHandle() {
   HWND h = handle_;
   handle_ = nullptr;
   if (IsWindow(h)) DestroyWindow(h);
+  UnregisterIdleWindowClasses();
 }
 
 // ---- Mouse routing ------------------------------------------------------------------------

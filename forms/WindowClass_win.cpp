@@ -40,7 +40,18 @@ void AcquireWindowClass(const char* name, WNDPROC proc) {
 void ReleaseWindowClass(const char* name) {
   auto it = Counts().find(name);
   if (it == Counts().end() || it->second <= 0) return;
-  if (--it->second == 0) UnregisterClassA(name, ThisModule());
+  if (--it->second == 0) UnregisterClassA(name, ThisModule());  // fails while the window lives
+}
+
+void UnregisterIdleWindowClasses() {
+  for (auto it = Counts().begin(); it != Counts().end();) {
+    if (it->second == 0) {
+      UnregisterClassA(it->first.c_str(), ThisModule());
+      it = Counts().erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 }  // namespace forms

@@ -13,6 +13,10 @@ HMODULE ThisModule();
 // the class holds one reference from just before its creation until WM_NCDESTROY.
 void AcquireWindowClass(const char* name, WNDPROC proc);
 void ReleaseWindowClass(const char* name);
+// Unregisters the classes no window needs any more. A class cannot be unregistered while
+// its last window is still being destroyed (WM_NCDESTROY), so whoever calls DestroyWindow
+// calls this once it has returned.
+void UnregisterIdleWindowClasses();
 
 constexpr const char* kFormWindowClass = "QZFormsWindow";
 constexpr const char* kTimerWindowClass = "QZFormsTimer";

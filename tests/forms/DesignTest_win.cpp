@@ -1,0 +1,357 @@
+// Reading designs: the text format, unknown names, the component tree it builds, teardown
+// order, scaling, and the picture and label sizing that need no window.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "DesignParser.h"
+#include "FormsTestSupport_win.h"
+
+using namespace forms;
+using formstest::Gbk;
+using formstest::Log;
+using formstest::TProbe;
+using formstest::TTestForm;
+
+namespace {
+
+std::string Wrap(const std::string& body) { return "object F: TF\n" + body + "end\n"; }
+
+const DesignValue& OnlyValue(const DesignNode& node) {
+  EXPECT_EQ(node.properties.size(), 1u);
+  return node.properties.at(0).value;
+}
+
+TEST(DesignParse, ValueShapes) {
+  struct Case {
+    const char* text;
+    DesignValue::Kind kind;
+    int64_t integer;
+    std::string textValue;
+  };
+  const Case cases[] = {
+      {"A = -11\n", DesignValue::Kind::Integer, -11, ""},
+      {"A = $FF\n", DesignValue::Kind::Integer, 255, ""},
+      {"A = -16777201\n", DesignValue::Kind::Integer, -16777201, ""},
+      {"A = 'it''s'\n", DesignValue::Kind::String, 0, "it's"},
+      {"A = ''\n", DesignValue::Kind::String, 0, ""},
+      {"A = 'x'#13#10'y'\n", DesignValue::Kind::String, 0, "x\r\ny"},
+      {"A = 'ab' +\n    'cd'\n", DesignValue::Kind::String, 0, "abcd"},
+      {"A = #29992#25143\n", DesignValue::Kind::String, 0, Gbk(L"用户")},
+      {"A = 'x'#29992'y'\n", DesignValue::Kind::String, 0, "x" + Gbk(L"用") + "y"},
+      {"A = '\xD3\xC3\xBB\xA7'\n", DesignValue::Kind::String, 0, "\xD3\xC3\xBB\xA7"},
+      {"A = fsStayOnTop\n", DesignValue::Kind::Identifier, 0, "fsStayOnTop"},
+      {"A = True\n", DesignValue::Kind::Identifier, 0, "True"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    DesignNode root = ParseDesign(Wrap(c.text));
+    const DesignValue& v = OnlyValue(root);
+    EXPECT_EQ(v.kind, c.kind);
+    if (c.kind == DesignValue::Kind::Integer) {
+      EXPECT_EQ(v.integer, c.integer);
+    } else {
+      EXPECT_EQ(v.text, c.textValue);
+    }
+  }
+}
+
+TEST(DesignParse, SetsListsBinaryAndTree) {
+  DesignNode root = ParseDesign(
+      "object Frm: TFrm\n"
+      "  Font.Style = [fsBold, fsItalic]\n"
+      "  Empty = []\n"
+      "  Lines.Strings = (\n    'one'\n    'two''s')\n"
+      "  Data = {\n    0A0b\n    FF}\n"
+      "  object a: TA\n    object b: TB\n    end\n  end\n"
+      "  inherited c: TC\n  end\n"
+      "end\n");
+  EXPECT_EQ(root.name, "Frm");
+  EXPECT_EQ(root.className, "TFrm");
+  ASSERT_EQ(root.properties.size(), 4u);
+  EXPECT_EQ(root.properties[0].name, "Font.Style");
+  EXPECT_EQ(root.properties[0].value.items, (std::vector<std::string>{"fsBold", "fsItalic"}));
+  EXPECT_TRUE(root.properties[1].value.items.empty());
+  EXPECT_EQ(root.properties[1].value.kind, DesignValue::Kind::Set);
+  EXPECT_EQ(root.properties[2].value.items, (std::vector<std::string>{"one", "two's"}));
+  EXPECT_EQ(root.properties[3].value.data, (std::vector<uint8_t>{0x0A, 0x0B, 0xFF}));
+  ASSERT_EQ(root.children.size(), 2u);
+  EXPECT_EQ(root.children[0].name, "a");
+  ASSERT_EQ(root.children[0].children.size(), 1u);
+  EXPECT_EQ(root.children[0].children[0].className, "TB");
+  EXPECT_EQ(root.children[1].name, "c");
+}
+
+TEST(DesignParse, MalformedTextFailsWithItsLine) {
+  struct Case {
+    const char* text;
+    const char* line;
+  };
+  std::string deep;
+  for (int i = 0; i < 40; ++i) deep += "object x" + std::to_string(i) + ": T\n";
+  const Case cases[] = {
+      {"object F: TF\n  A = 1\n", "line 3"},                 // no end
+      {"object F: TF\n  A = 'open\nend\n", "line 2"},        // unterminated string
+      {"object F: TF\n  A = {ABC}\nend\n", "line 2"},        // odd hex digits
+      {"object F: TF\n  A = {AZ}\nend\n", "line 2"},         // bad hex digit
+      {"object F: TF\n  A =\nend\n", "line 2"},              // value missing
+      {"object F: TF\n  A = 'a' +\n  B = 1\nend\n", "line 3"},  // '+' without a string
+      {"object F: TF\nend\nobject G: TG\nend\n", "line 3"},  // text after the root
+      {"object F: TF\n  object a: TA\n  end\n  B = 1\nend\n", "line 4"},  // property after child
+      {"F = 1\n", "line 1"},                                 // no object
+      {"object F TF\nend\n", "line 1"},                      // missing ':'
+      {"object F: TF\n  A = 1.5\nend\n", "line 2"},          // no floating point
+      {"object F: TF\n  A = #\nend\n", "line 2"},            // empty character code
+      {"object F: TF\n  A = [a b]\nend\n", "line 2"},        // set without comma
+      {"object F: TF\n  A = 99999999999999\nend\n", "line 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    try {
+      ParseDesign(c.text);
+      ADD_FAILURE() << "accepted";
+    } catch (const EDesignError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.line), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_THROW(ParseDesign(deep), EDesignError);
+}
+
+// Each of these designs names something that does not exist or does not fit; reading must
+// fail with a message naming it, so that typos never pass silently.
+TEST(DesignRead, UnknownOrMismatchedNamesFail) {
+  struct Case {
+    const char* what;
+    std::string design;
+    const char* mentions;
+  };
+  const Case cases[] = {
+      {"unknown class", Wrap("  object x: TNoSuchThing\n  end\n"), "TNoSuchThing"},
+      {"unknown child property", Wrap("  object l: TRzLabel\n    Captoin = 'a'\n  end\n"), "Captoin"},
+      {"unknown root property", Wrap("  ClientWidht = 3\n"), "ClientWidht"},
+      {"unknown font property", Wrap("  Font.Hieght = 3\n"), "Font.Hieght"},
+      {"unknown handler", Wrap("  object p: TProbe\n    OnClick = NoSuchHandler\n  end\n"), "NoSuchHandler"},
+      {"handler of another kind", Wrap("  object p: TProbe\n    OnClick = keyHandler\n  end\n"), "keyHandler"},
+      {"wrong value kind", Wrap("  object l: TRzLabel\n    Caption = 12\n  end\n"), "Caption"},
+      {"unknown colour", Wrap("  Color = clNoSuch\n"), "clNoSuch"},
+      {"unknown enum value", Wrap("  BorderStyle = bsWobbly\n"), "bsWobbly"},
+      {"duplicate name", Wrap("  object p: TProbe\n  end\n  object p: TProbe\n  end\n"), "duplicate"},
+      {"controls inside a label", Wrap("  object l: TRzLabel\n    object p: TProbe\n    end\n  end\n"), "l"},
+      {"bad picture", Wrap("  object i: TImage\n    Picture.Data = {424D00}\n  end\n"), "Picture.Data"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      TTestForm form(c.design, [](TTestForm& f) {
+        f.RegisterHandler("keyHandler", TKeyEvent([](TObject*, uint16_t&, TShiftState) {}));
+      });
+      ADD_FAILURE() << "accepted";
+    } catch (const EDesignError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.mentions), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(DesignRead, BuildsOwnedParentedNamedControlsWithTheirSettings) {
+  int clicks = 0, shows = 0;
+  std::string design = formstest::StandardDesign(
+      "  OnShow = formShow\n",
+      "  object tmr: TTimer\n    Left = 100\n    Top = 8\n    Enabled = False\n    Interval = 200\n"
+      "    OnTimer = tick\n  end\n"
+      "  object link: TbsSkinTextLabel\n    Left = 258\n    Top = 56\n    Width = 48\n    Height = 13\n"
+      "    Font.Charset = DEFAULT_CHARSET\n    Font.Color = clGray\n    Font.Height = -11\n"
+      "    Font.Name = 'Tahoma'\n    Font.Style = []\n    Lines.Strings = (\n      '" +
+          Gbk(L"用户注册") +
+          "')\n    ParentFont = False\n    UseSkinFont = False\n    UseSkinColor = True\n"
+          "    DefaultFont.Charset = DEFAULT_CHARSET\n    DefaultFont.Color = clBlue\n"
+          "    DefaultFont.Height = -11\n    DefaultFont.Name = 'Tahoma'\n    DefaultFont.Style = []\n"
+          "    SkinDataName = 'stdlabel'\n    OnClick = linkClick\n  end\n");
+  TTestForm form(design, [&](TTestForm& f) {
+    f.RegisterHandler("formShow", TNotifyEvent([&](TObject*) { ++shows; }));
+    f.RegisterHandler("tick", TNotifyEvent([](TObject*) {}));
+    f.RegisterHandler("linkClick", TNotifyEvent([&](TObject*) { ++clicks; }));
+  });
+  EXPECT_EQ(form.Name(), "TestFrm");
+  EXPECT_EQ(form.Caption(), Gbk(L"测试窗口"));
+  EXPECT_EQ(form.ClientWidth(), 320);
+  EXPECT_EQ(form.ClientHeight(), 180);
+  EXPECT_EQ(form.BorderStyle(), bsNone);
+  EXPECT_EQ(form.FormStyle(), fsStayOnTop);
+  EXPECT_EQ(form.Position(), poScreenCenter);
+  EXPECT_TRUE(form.TransparentColor());
+  EXPECT_EQ(form.TransparentColorValue(), clFuchsia);
+  EXPECT_FALSE(form.HandleAllocated()) << "no window until shown";
+
+  // Creation order is paint order; non-visual components are owned but not parented.
+  std::vector<std::string> controls;
+  for (TControl* c : form.Controls()) controls.push_back(c->Name());
+  EXPECT_EQ(controls, (std::vector<std::string>{"img1", "probeA", "probeB", "lblTitle", "edSecond", "edFirst", "link"}));
+  std::vector<std::string> owned;
+  for (const auto& c : form.Components()) {
+    owned.push_back(c->Name());
+    EXPECT_EQ(c->Owner(), &form);
+  }
+  EXPECT_EQ(owned,
+            (std::vector<std::string>{"img1", "probeA", "probeB", "lblTitle", "edSecond", "edFirst", "tmr", "link"}));
+  for (TControl* c : form.Controls()) EXPECT_EQ(c->Parent(), &form);
+
+  auto* img = form.FindChild<TImage>("img1");
+  EXPECT_EQ(img->PictureWidth(), 320);
+  EXPECT_EQ(img->Align(), alClient);
+  auto* second = form.FindChild<TRzEdit>("edSecond");
+  EXPECT_EQ(second->MaxLength(), 5);
+  EXPECT_EQ(second->PasswordChar(), '*');
+  EXPECT_EQ(second->TabOrder(), 1);
+  EXPECT_EQ(second->Font().Height(), -11) << "edit boxes take the form font";
+  auto* title = form.FindChild<TRzLabel>("lblTitle");
+  EXPECT_EQ(title->Caption(), Gbk(L"用户登录"));
+  EXPECT_EQ(title->Font().Height(), -12);
+  EXPECT_EQ(title->Font().Color(), 15263976u);
+  EXPECT_FALSE(title->ParentFont());
+  auto* tmr = form.FindChild<TTimer>("tmr");
+  EXPECT_FALSE(tmr->Enabled());
+  EXPECT_EQ(tmr->Interval(), 200u);
+  auto* link = form.FindChild<TbsSkinTextLabel>("link");
+  EXPECT_EQ(link->Lines(), (std::vector<std::string>{Gbk(L"用户注册")}));
+  EXPECT_EQ(link->Font().Color(), clGray);
+
+  link->DispatchClick();
+  EXPECT_EQ(clicks, 1) << "the design bound the handler";
+  EXPECT_EQ(shows, 0);
+  EXPECT_THROW(form.FindChild<TRzEdit>("lblTitle"), EDesignError);
+  EXPECT_THROW(form.FindChild<TRzEdit>("missing"), EDesignError);
+}
+
+TEST(DesignRead, TeardownDestroysNewestFirstWhileTheFormIsIntact) {
+  Log log;
+  TProbe::log = &log;
+  {
+    TTestForm form(Wrap("  object p1: TProbe\n  end\n  object p2: TProbe\n  end\n  object p3: TProbe\n  end\n"));
+    for (const char* name : {"p1", "p2", "p3"}) {
+      form.FindChild<TProbe>(name)->onDestroy = [&log, &form](TProbe& p) {
+        // The parent is still the live form, and the elder siblings still exist.
+        log.push_back("parent " + std::string(p.Parent() == &form ? "ok" : "gone") + " siblings " +
+                      std::to_string(form.Controls().size()));
+      };
+    }
+  }
+  TProbe::log = nullptr;
+  EXPECT_EQ(log, (Log{"destroy p3", "parent ok siblings 3", "destroy p2", "parent ok siblings 2", "destroy p1",
+                      "parent ok siblings 1"}));
+}
+
+TEST(DesignRead, TextHeightOfTheDesignFontIsThirteenAtNinetySixDpi) {
+  HDC screen = GetDC(nullptr);
+  int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  TFont font;
+  HGDIOBJ old = SelectObject(screen, font.Handle());
+  TEXTMETRICA tm{};
+  GetTextMetricsA(screen, &tm);
+  SelectObject(screen, old);
+  ReleaseDC(nullptr, screen);
+  std::printf("screen %d dpi; Tahoma -11 text height %ld\n", dpi, static_cast<long>(tm.tmHeight));
+  if (dpi != 96) GTEST_SKIP() << "screen is not 96 dpi";
+  EXPECT_EQ(tm.tmHeight, 13);
+  TTestForm form(formstest::StandardDesign());
+  EXPECT_EQ(form.ClientWidth(), 320) << "no scaling on the design's own screen";
+  EXPECT_EQ(form.ClientHeight(), 180);
+  EXPECT_EQ(form.FindChild<TRzEdit>("edFirst")->BoundsRect().left, 150);
+}
+
+TEST(DesignRead, ScalesPositionsSizesAndOwnFontsByTheTextHeightRatio) {
+  HDC screen = GetDC(nullptr);
+  int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  if (dpi != 96) GTEST_SKIP() << "screen is not 96 dpi";
+  // A design made where the same font measured 26 pixels: everything halves here.
+  std::string design = formstest::StandardDesign();
+  design.replace(design.find("TextHeight = 13"), 15, "TextHeight = 26");
+  TTestForm form(design);
+  EXPECT_EQ(form.ClientWidth(), 160);
+  EXPECT_EQ(form.ClientHeight(), 90);
+  TControl* edit = form.FindChild<TRzEdit>("edFirst");
+  EXPECT_EQ(edit->Left(), 75);
+  EXPECT_EQ(edit->Top(), 45);
+  EXPECT_EQ(edit->Width(), 75);
+  EXPECT_EQ(edit->Font().Height(), -11) << "follows the form font, which is not rescaled";
+  EXPECT_EQ(form.FindChild<TRzLabel>("lblTitle")->Font().Height(), -6) << "own font scaled";
+  TControl* img = form.FindChild<TImage>("img1");
+  EXPECT_EQ(img->Width(), 160) << "alClient follows the client size";
+}
+
+// Paints one control into a memory bitmap as its parent would and returns the pixels.
+std::vector<COLORREF> PaintAlone(TGraphicControl& control, int width, int height, COLORREF ground) {
+  HDC screen = GetDC(nullptr);
+  HDC mem = CreateCompatibleDC(screen);
+  HBITMAP bmp = CreateCompatibleBitmap(screen, width, height);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(mem, bmp);
+  HBRUSH brush = CreateSolidBrush(ground);
+  RECT all{0, 0, width, height};
+  FillRect(mem, &all, brush);
+  DeleteObject(brush);
+  {
+    TCanvas canvas(mem);
+    control.PaintOn(canvas);
+  }
+  std::vector<COLORREF> px;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) px.push_back(GetPixel(mem, x, y));
+  SelectObject(mem, old);
+  DeleteObject(bmp);
+  DeleteDC(mem);
+  return px;
+}
+
+TEST(Image, BottomUpAndTopDownBitmapsDrawTheSameUnscaledFromTheTopLeft) {
+  auto colour = [](int x, int y) { return RGB(10 * x, 20 * y, 77); };
+  for (bool topDown : {false, true}) {
+    SCOPED_TRACE(topDown ? "top-down" : "bottom-up");
+    TTestForm form(Wrap("  ClientWidth = 50\n  ClientHeight = 50\n"));
+    TImage* img = form.CreateOwned<TImage>();
+    img->SetBounds(0, 0, 9, 8);
+    img->LoadBitmap(formstest::MakeBmp(7, 5, topDown, colour));
+    std::vector<COLORREF> px = PaintAlone(*img, 9, 8, RGB(1, 2, 3));
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 9; ++x)
+        EXPECT_EQ(px[y * 9 + x], (x < 7 && y < 5) ? colour(x, y) : RGB(1, 2, 3)) << x << "," << y;
+  }
+}
+
+TEST(Image, TruncatedOrUnsupportedBitmapsAreRefused) {
+  std::vector<uint8_t> good = formstest::MakeBmp(4, 4, false, [](int, int) { return RGB(1, 1, 1); });
+  TTestForm form(Wrap(""));
+  TImage* img = form.CreateOwned<TImage>();
+  for (size_t cut : {size_t(0), size_t(10), size_t(53), good.size() - 1}) {
+    std::vector<uint8_t> bytes(good.begin(), good.begin() + cut);
+    EXPECT_THROW(img->LoadBitmap(bytes), EDesignError) << "cut at " << cut;
+  }
+  std::vector<uint8_t> eightBit = good;
+  eightBit[28] = 8;
+  EXPECT_THROW(img->LoadBitmap(eightBit), EDesignError);
+  std::vector<uint8_t> huge = good;
+  huge[21] = 0x7F;  // width in the hundreds of millions
+  EXPECT_THROW(img->LoadBitmap(huge), EDesignError);
+  EXPECT_NO_THROW(img->LoadBitmap(good));
+}
+
+TEST(Labels, SizeThemselvesToTheirTextAndFollowFontChanges) {
+  TTestForm form(Wrap(""));
+  auto* label = form.CreateOwned<TRzLabel>();
+  label->SetParent(&form);
+  label->SetCaption(Gbk(L"用户名:"));
+  EXPECT_GT(label->Width(), 20);
+  EXPECT_EQ(label->Height(), 13);
+
+  auto* link = form.CreateOwned<TbsSkinTextLabel>();
+  link->SetParent(&form);
+  link->SetParentFont(false);
+  link->SetLines({Gbk(L"忘记密码 forgot")});
+  int plainWidth = link->Width();
+  link->Font().SetStyle(fsBold);
+  EXPECT_GT(link->Width(), plainWidth) << "a bolder font resizes the label";
+  link->Font().SetHeight(-22);
+  EXPECT_GT(link->Height(), 20);
+}
+
+}  // namespace

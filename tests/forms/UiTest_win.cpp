@@ -1,0 +1,502 @@
+// The shown form: show order and placement, painting, mouse routing through real input,
+// the edit boxes, the timer and the window classes' lifetime.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+#include "FormsTestSupport_win.h"
+
+using namespace forms;
+using formstest::Gbk;
+using formstest::Log;
+using formstest::MouseButton;
+using formstest::MoveTo;
+using formstest::MoveToClient;
+using formstest::PumpUntil;
+using formstest::TProbe;
+using formstest::TTestForm;
+
+namespace {
+
+bool ClassRegistered(const char* name) {
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
+  return GetClassInfoExA(GetModuleHandleA(nullptr), name, &wc) != FALSE;
+}
+
+// Records the styles a window of the form's class was created with.
+struct CreationSpy {
+  static DWORD style, exStyle;
+  static bool seen;
+  static HHOOK hook;
+  static LRESULT CALLBACK Proc(int code, WPARAM wp, LPARAM lp) {
+    if (code == HCBT_CREATEWND) {
+      auto* cw = reinterpret_cast<CBT_CREATEWNDA*>(lp);
+      char name[64] = {};
+      if (!IS_INTRESOURCE(cw->lpcs->lpszClass)) lstrcpynA(name, cw->lpcs->lpszClass, sizeof name);
+      if (std::string(name) == "QZFormsWindow") {
+        style = static_cast<DWORD>(cw->lpcs->style);
+        exStyle = cw->lpcs->dwExStyle;
+        seen = true;
+      }
+    }
+    return CallNextHookEx(hook, code, wp, lp);
+  }
+  CreationSpy() {
+    seen = false;
+    hook = SetWindowsHookExA(WH_CBT, Proc, nullptr, GetCurrentThreadId());
+  }
+  ~CreationSpy() { UnhookWindowsHookEx(hook); }
+};
+DWORD CreationSpy::style = 0, CreationSpy::exStyle = 0;
+bool CreationSpy::seen = false;
+HHOOK CreationSpy::hook = nullptr;
+
+class ShownForm : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TProbe::log = &log;
+    MoveTo(POINT{3, 3});  // start with the pointer away from the form
+    form = std::make_unique<TTestForm>(formstest::StandardDesign("  OnShow = formShow\n"), [this](TTestForm& f) {
+      f.RegisterHandler("formShow", TNotifyEvent([this](TObject*) { OnShowSeen(); }));
+    });
+    a = form->FindChild<TProbe>("probeA");
+    b = form->FindChild<TProbe>("probeB");
+    first = form->FindChild<TRzEdit>("edFirst");
+    second = form->FindChild<TRzEdit>("edSecond");
+  }
+  void TearDown() override {
+    form.reset();
+    TProbe::log = nullptr;
+  }
+
+  virtual void OnShowSeen() {}
+
+  void ShowInFront() {
+    form->Show();
+    SetForegroundWindow(form->Handle());
+    ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == form->Handle() && IsWindowVisible(form->Handle()); }));
+    // Painted: the background shows at a spot no control covers.
+    ASSERT_TRUE(PumpUntil([&] { return PixelAt(300, 170) == Background(300, 170); }));
+    log.clear();
+  }
+
+  static COLORREF Background(int x, int y) { return RGB(x % 200, y, 90); }
+  COLORREF PixelAt(int x, int y) {
+    POINT p{x, y};
+    ClientToScreen(form->Handle(), &p);
+    return formstest::ScreenPixel(p.x, p.y);
+  }
+
+  // Waits until at least as many notifications as expected arrived, lets the queue run
+  // dry, then compares the whole list. While a control holds the capture every pointer
+  // report reaches it, stray ones that Wine makes up included: `ignoreStrayMoves` drops
+  // moves to places the test did not go to.
+  void ExpectLog(const Log& expected, bool ignoreStrayMoves = false) {
+    auto relevant = [&] {
+      Log kept;
+      for (const std::string& line : log)
+        if (!ignoreStrayMoves || line.compare(0, 5, "move ") != 0 ||
+            std::find(expected.begin(), expected.end(), line) != expected.end())
+          kept.push_back(line);
+      return kept;
+    };
+    PumpUntil([&] { return relevant().size() >= expected.size(); }, 5000);
+    PumpUntil([] {
+      MSG m;
+      return !PeekMessageW(&m, nullptr, 0, 0, PM_NOREMOVE);
+    }, 2000);
+    EXPECT_EQ(relevant(), expected);
+    log.clear();
+  }
+
+  void Press(DWORD down, DWORD up) {
+    MouseButton(down);
+    MouseButton(up);
+  }
+
+  formstest::Watchdog dog{30000, "forms ui test"};
+  Log log;
+  std::unique_ptr<TTestForm> form;
+  TProbe* a = nullptr;
+  TProbe* b = nullptr;
+  TRzEdit* first = nullptr;
+  TRzEdit* second = nullptr;
+};
+
+// ---- show order and placement --------------------------------------------------------------
+
+class ShowOrder : public ShownForm {
+ protected:
+  void OnShowSeen() override {
+    HWND h = form->Handle();
+    DWORD ex = static_cast<DWORD>(GetWindowLongA(h, GWL_EXSTYLE));
+    COLORREF key = 0;
+    BYTE alpha = 0;
+    DWORD flags = 0;
+    atShow.layered = (ex & WS_EX_LAYERED) && GetLayeredWindowAttributes(h, &key, &alpha, &flags) &&
+                     key == RGB(255, 0, 255) && flags == LWA_COLORKEY;
+    atShow.topmost = (ex & WS_EX_TOPMOST) != 0;
+    atShow.visible = IsWindowVisible(h) != FALSE;
+    RECT r;
+    GetWindowRect(h, &r);
+    atShow.left = r.left;
+  }
+  struct {
+    bool layered = false, topmost = false, visible = true;
+    long left = -1;
+  } atShow;
+};
+
+TEST_F(ShowOrder, PopupThenColourKeyThenTopmostThenOnShowThenPlacedThenVisible) {
+  CreationSpy spy;
+  ShowInFront();
+  ASSERT_TRUE(spy.seen);
+  EXPECT_FALSE(spy.exStyle & WS_EX_LAYERED) << "created without the layered style";
+  EXPECT_TRUE(spy.style & WS_POPUP);
+  EXPECT_TRUE(atShow.layered) << "colour key applied before OnShow";
+  EXPECT_TRUE(atShow.topmost) << "topmost before OnShow";
+  EXPECT_FALSE(atShow.visible) << "OnShow runs before the window becomes visible";
+  EXPECT_EQ(atShow.left, 10) << "placed after OnShow";
+
+  HWND h = form->Handle();
+  DWORD style = static_cast<DWORD>(GetWindowLongA(h, GWL_STYLE));
+  DWORD ex = static_cast<DWORD>(GetWindowLongA(h, GWL_EXSTYLE));
+  EXPECT_TRUE(style & WS_POPUP);
+  EXPECT_FALSE(style & (WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_BORDER | WS_DLGFRAME));
+  EXPECT_TRUE(ex & WS_EX_TOPMOST);
+  COLORREF key = 0;
+  BYTE alpha = 0;
+  DWORD flags = 0;
+  ASSERT_TRUE(GetLayeredWindowAttributes(h, &key, &alpha, &flags));
+  EXPECT_EQ(key, RGB(255, 0, 255));
+  EXPECT_EQ(flags, static_cast<DWORD>(LWA_COLORKEY)) << "no constant alpha";
+  EXPECT_EQ(GetParent(h), nullptr);
+  EXPECT_EQ(GetWindow(h, GW_OWNER), nullptr);
+
+  char caption[64] = {};
+  GetWindowTextA(h, caption, sizeof caption);
+  EXPECT_EQ(std::string(caption), Gbk(L"测试窗口"));
+}
+
+TEST(Placement, CentredOnThePrimaryScreenKeptInsideTheVirtualDesktop) {
+  formstest::Watchdog dog(30000, "placement");
+  const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+  const int vx = GetSystemMetrics(SM_XVIRTUALSCREEN), vy = GetSystemMetrics(SM_YVIRTUALSCREEN);
+  struct Case {
+    int w, h;
+  };
+  // (A window beyond the screen in both directions at once upsets Wine's X11 driver, so
+  // each direction is tried on its own.)
+  for (Case c : {Case{320, 180}, Case{321, 181}, Case{sw + 101, 100}, Case{150, sh + 77}}) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    std::string design = formstest::StandardDesign();
+    design.replace(design.find("ClientHeight = 180"), 18, "ClientHeight = " + std::to_string(c.h));
+    design.replace(design.find("ClientWidth = 320"), 17, "ClientWidth = " + std::to_string(c.w));
+    TTestForm form(design);
+    form.Show();
+    RECT r;
+    GetWindowRect(form.Handle(), &r);
+    EXPECT_EQ(r.left, std::max((sw - c.w) / 2, vx));
+    EXPECT_EQ(r.top, std::max((sh - c.h) / 2, vy));
+    EXPECT_EQ(r.right - r.left, c.w);
+    EXPECT_EQ(r.bottom - r.top, c.h);
+    RECT client;
+    GetClientRect(form.Handle(), &client);
+    EXPECT_EQ(client.right, c.w) << "no frame: the window is the client area";
+  }
+}
+
+// ---- painting ------------------------------------------------------------------------------
+
+TEST_F(ShownForm, PaintsControlsInCreationOrderEachClippedAtItsOwnOrigin) {
+  a->overdraw = 10;  // tries to paint beyond its bounds
+  ShowInFront();
+  struct Spot {
+    int x, y;
+    COLORREF want;
+    const char* what;
+  };
+  const Spot spots[] = {
+      {300, 170, Background(300, 170), "picture where nothing covers it"},
+      {0, 0, Background(0, 0), "picture from the top-left corner"},
+      {319, 179, Background(319, 179), "picture to the bottom-right corner"},
+      {30, 50, RGB(255, 0, 0), "probe A"},
+      {70, 70, RGB(0, 0, 255), "probe B over probe A"},
+      {115, 95, RGB(0, 0, 255), "probe B"},
+      {20, 40, RGB(0, 0, 0), "probe A's origin"},
+      {60, 60, RGB(0, 0, 0), "probe B's origin"},
+      {15, 45, Background(15, 45), "probe A's overdraw clipped on the left"},
+      {30, 85, Background(30, 85), "probe A's overdraw clipped below"},
+  };
+  for (const Spot& s : spots) EXPECT_EQ(PixelAt(s.x, s.y), s.want) << s.what;
+  // A repaint paints before the call returns.
+  a->color = RGB(0, 255, 0);
+  int before = a->paints;
+  a->Repaint();
+  EXPECT_GT(a->paints, before);
+  EXPECT_TRUE(PumpUntil([&] { return PixelAt(30, 50) == RGB(0, 255, 0); }, 3000));
+  // An invalidation alone waits for the next paint.
+  before = a->paints;
+  a->Invalidate();
+  EXPECT_EQ(a->paints, before);
+  if (std::getenv("QZ_FORMS_SCREENSHOT_PAUSE")) PumpUntil([] { return false; }, 3000);
+}
+
+// ---- mouse routing -------------------------------------------------------------------------
+
+TEST_F(ShownForm, EnterComesBeforeTheMoveThatBroughtThePointer) {
+  ShowInFront();
+  HWND h = form->Handle();
+  ASSERT_TRUE(MoveToClient(h, 30, 50));
+  ExpectLog({"enter probeA", "move 10,10 probeA"});
+  ASSERT_TRUE(MoveToClient(h, 31, 52));
+  ExpectLog({"move 11,12 probeA"});
+  ASSERT_TRUE(MoveToClient(h, 70, 70));  // the overlap: B is on top
+  ExpectLog({"leave probeA", "enter probeB", "move 10,10 probeB"});
+  ASSERT_TRUE(MoveToClient(h, 200, 150));
+  ExpectLog({"leave probeB"});
+}
+
+TEST_F(ShownForm, LeavingTheFormSendsLeave) {
+  ShowInFront();
+  ASSERT_TRUE(MoveToClient(form->Handle(), 40, 45));
+  ExpectLog({"enter probeA", "move 20,5 probeA"});
+  ASSERT_TRUE(MoveTo(POINT{3, 3}));
+  ExpectLog({"leave probeA"});
+}
+
+TEST_F(ShownForm, ClickComesBeforeReleaseForASinglePressReleasedInside) {
+  ShowInFront();
+  ASSERT_TRUE(MoveToClient(form->Handle(), 33, 47));
+  Press(MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
+  ExpectLog({"enter probeA", "move 13,7 probeA", "down L 13,7 probeA", "click probeA", "up L 13,7 probeA"});
+  Press(MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+  ExpectLog({"down R 13,7 probeA", "up R 13,7 probeA"}) ;
+}
+
+TEST_F(ShownForm, CaptureHoldsMovesWithoutEnterOrLeaveAndNoClickOutside) {
+  ShowInFront();
+  HWND h = form->Handle();
+  ASSERT_TRUE(MoveToClient(h, 25, 45));
+  MouseButton(MOUSEEVENTF_LEFTDOWN);
+  ExpectLog({"enter probeA", "move 5,5 probeA", "down L 5,5 probeA"});
+  EXPECT_EQ(GetCapture(), h);
+  ASSERT_TRUE(MoveToClient(h, 70, 70));  // over B, but A holds the mouse
+  ASSERT_TRUE(MoveToClient(h, 150, 150));
+  ExpectLog({"move 50,30 probeA", "move 130,110 probeA"}, true);
+  ASSERT_TRUE(MoveTo(POINT{3, 3}));  // even outside the window
+  POINT out{3, 3};
+  ScreenToClient(h, &out);
+  ExpectLog({"move " + std::to_string(out.x - 20) + "," + std::to_string(out.y - 40) + " probeA"}, true);
+  ASSERT_TRUE(MoveToClient(h, 150, 150));
+  MouseButton(MOUSEEVENTF_LEFTUP);
+  ExpectLog({"move 130,110 probeA", "up L 130,110 probeA", "leave probeA"}, true);
+  EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(ShownForm, PressDraggedOutAndBackStillClicks) {
+  ShowInFront();
+  HWND h = form->Handle();
+  ASSERT_TRUE(MoveToClient(h, 26, 46));
+  MouseButton(MOUSEEVENTF_LEFTDOWN);
+  ASSERT_TRUE(MoveToClient(h, 150, 150));
+  ASSERT_TRUE(MoveToClient(h, 27, 47));
+  MouseButton(MOUSEEVENTF_LEFTUP);
+  ExpectLog({"enter probeA", "move 6,6 probeA", "down L 6,6 probeA", "move 130,110 probeA", "move 7,7 probeA",
+             "click probeA", "up L 7,7 probeA"},
+            true);
+}
+
+TEST_F(ShownForm, DoubleClickRaisesDblClickThenAPressAndItsReleaseNoClick) {
+  ShowInFront();
+  ASSERT_TRUE(MoveToClient(form->Handle(), 36, 56));
+  Press(MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
+  Press(MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
+  ExpectLog({"enter probeA", "move 16,16 probeA", "down L 16,16 probeA", "click probeA", "up L 16,16 probeA",
+             "dbl probeA", "down2 L 16,16 probeA", "up L 16,16 probeA"});
+}
+
+TEST_F(ShownForm, DisabledControlHearsOnlyEnterAndLeave) {
+  a->SetEnabled(false);
+  ShowInFront();
+  HWND h = form->Handle();
+  ASSERT_TRUE(MoveToClient(h, 30, 50));
+  Press(MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
+  ASSERT_TRUE(MoveToClient(h, 32, 52));
+  ASSERT_TRUE(MoveToClient(h, 200, 150));
+  ExpectLog({"enter probeA", "leave probeA"});
+  EXPECT_EQ(GetCapture(), nullptr) << "a disabled control takes no capture";
+}
+
+TEST_F(ShownForm, PointerShapeFollowsTheControlUnderIt) {
+  b->SetCursor(crHandPoint);
+  ShowInFront();
+  HWND h = form->Handle();
+  auto shape = [] {
+    CURSORINFO ci{};
+    ci.cbSize = sizeof ci;
+    GetCursorInfo(&ci);
+    return ci.hCursor;
+  };
+  ASSERT_TRUE(MoveToClient(h, 100, 90));
+  EXPECT_TRUE(PumpUntil([&] { return shape() == LoadCursor(nullptr, IDC_HAND); }, 3000));
+  ASSERT_TRUE(MoveToClient(h, 30, 50));
+  EXPECT_TRUE(PumpUntil([&] { return shape() == LoadCursor(nullptr, IDC_ARROW); }, 3000));
+  ASSERT_TRUE(MoveToClient(h, 160, 95));  // over an edit box
+  EXPECT_TRUE(PumpUntil([&] { return shape() == LoadCursor(nullptr, IDC_IBEAM); }, 3000));
+}
+
+// ---- edit boxes ----------------------------------------------------------------------------
+
+std::wstring WideText(HWND h) {
+  wchar_t buf[128] = {};
+  GetWindowTextW(h, buf, 128);
+  return buf;
+}
+
+TEST_F(ShownForm, FocusStartsAtTheFirstTabStopAndTabCycles) {
+  ShowInFront();
+  EXPECT_TRUE(PumpUntil([&] { return GetFocus() == first->Handle(); })) << "TabOrder 0, though created second";
+  formstest::PressKey(VK_TAB);
+  EXPECT_TRUE(PumpUntil([&] { return GetFocus() == second->Handle(); }));
+  formstest::PressKey(VK_TAB);
+  EXPECT_TRUE(PumpUntil([&] { return GetFocus() == first->Handle(); }));
+  formstest::PressShiftKey(VK_TAB);
+  EXPECT_TRUE(PumpUntil([&] { return GetFocus() == second->Handle(); }));
+  EXPECT_EQ(form->ActiveControl(), second);
+
+  // Re-activation gives the focus back to the box that had it.
+  HWND other = CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
+                               nullptr, nullptr);
+  SetForegroundWindow(other);
+  ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == other; }));
+  SetForegroundWindow(form->Handle());
+  EXPECT_TRUE(PumpUntil([&] { return GetFocus() == second->Handle(); }));
+  DestroyWindow(other);
+}
+
+TEST_F(ShownForm, KeyPressSeesEachByteAndAZeroSwallowsTheCharacter) {
+  std::vector<unsigned char> seenFirst, seenSecond;
+  // Like a user-name box: 'x' and every byte from 128 up are swallowed.
+  first->OnKeyPress = [&](TObject* sender, char& key) {
+    EXPECT_EQ(sender, first);
+    seenFirst.push_back(static_cast<unsigned char>(key));
+    if (key == 'x' || static_cast<unsigned char>(key) >= 128) key = 0;
+  };
+  // Like a password box: '*' is swallowed, bytes from 128 up pass.
+  second->OnKeyPress = [&](TObject*, char& key) {
+    seenSecond.push_back(static_cast<unsigned char>(key));
+    if (key == '*') key = 0;
+  };
+  ShowInFront();
+  ASSERT_TRUE(PumpUntil([&] { return GetFocus() == first->Handle(); }));
+  formstest::TypeUnicode(L"axb\u4E2Dc");
+  EXPECT_TRUE(PumpUntil([&] { return seenFirst.size() >= 5; }));
+  EXPECT_EQ(first->Text(), "abc");
+  EXPECT_EQ(seenFirst, (std::vector<unsigned char>{'a', 'x', 'b', 0xD6, 'c'})) << "stops at the first swallowed byte";
+
+  second->SetFocus();
+  ASSERT_TRUE(PumpUntil([&] { return GetFocus() == second->Handle(); }));
+  formstest::TypeUnicode(L"\u4E2D*a");
+  EXPECT_TRUE(PumpUntil([&] { return seenSecond.size() >= 4; }));
+  EXPECT_EQ(seenSecond, (std::vector<unsigned char>{0xD6, 0xD0, '*', 'a'}));
+  EXPECT_EQ(WideText(second->Handle()), L"\u4E2Da") << "the box holds the character itself";
+  EXPECT_EQ(second->Text(), Gbk(L"\u4E2D") + "a") << "Text() gives its GBK bytes";
+}
+
+TEST_F(ShownForm, KeyDownSeesTheKeyAndAZeroSwallowsIt) {
+  std::vector<uint16_t> keys;
+  first->OnKeyDown = [&](TObject*, uint16_t& key, TShiftState) {
+    keys.push_back(key);
+    if (key == VK_LEFT) key = 0;
+  };
+  ShowInFront();
+  ASSERT_TRUE(PumpUntil([&] { return GetFocus() == first->Handle(); }));
+  formstest::TypeUnicode(L"ab");
+  formstest::PressKey(VK_LEFT);
+  formstest::TypeUnicode(L"c");
+  EXPECT_TRUE(PumpUntil([&] { return first->Text().size() >= 3; }));
+  EXPECT_EQ(first->Text(), "abc") << "the swallowed Left did not move the caret";
+  EXPECT_NE(std::find(keys.begin(), keys.end(), VK_LEFT), keys.end());
+
+  // Without a handler the same keys do move the caret.
+  second->SetFocus();
+  ASSERT_TRUE(PumpUntil([&] { return GetFocus() == second->Handle(); }));
+  formstest::TypeUnicode(L"ab");
+  formstest::PressKey(VK_LEFT);
+  formstest::TypeUnicode(L"c");
+  EXPECT_TRUE(PumpUntil([&] { return second->Text().size() >= 3; }));
+  EXPECT_EQ(second->Text(), "acb");
+}
+
+TEST_F(ShownForm, MaxLengthAndPasswordChar) {
+  ShowInFront();
+  second->SetFocus();
+  ASSERT_TRUE(PumpUntil([&] { return GetFocus() == second->Handle(); }));
+  formstest::TypeUnicode(L"abcdefgh");
+  formstest::TypeUnicode(L"!");  // a last key to know the rest was handled
+  PumpUntil([] { return false; }, 200);
+  EXPECT_EQ(second->Text(), "abcde");
+  EXPECT_EQ(SendMessageW(second->Handle(), EM_GETPASSWORDCHAR, 0, 0), '*');
+  EXPECT_TRUE(GetWindowLongW(second->Handle(), GWL_STYLE) & ES_PASSWORD);
+  EXPECT_EQ(SendMessageW(first->Handle(), EM_GETPASSWORDCHAR, 0, 0), 0);
+  EXPECT_TRUE(GetWindowLongW(first->Handle(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+  EXPECT_TRUE(GetWindowLongW(first->Handle(), GWL_STYLE) & ES_AUTOHSCROLL);
+
+  first->SetText(Gbk(L"中文abc"));
+  EXPECT_EQ(WideText(first->Handle()), L"中文abc");
+  EXPECT_EQ(first->Text(), Gbk(L"中文abc"));
+}
+
+// ---- timer ---------------------------------------------------------------------------------
+
+TEST(Timer, TicksThroughTheQueueWhileEnabledAndStopsWhenDisabled) {
+  formstest::Watchdog dog(30000, "timer");
+  TTestForm form(formstest::StandardDesign());
+  TTimer* timer = form.CreateOwned<TTimer>();
+  TTimer* clock = form.CreateOwned<TTimer>();
+  int ticks = 0, clockTicks = 0;
+  timer->SetEnabled(false);
+  timer->SetInterval(30);
+  timer->OnTimer = [&](TObject* sender) {
+    EXPECT_EQ(sender, timer);
+    ++ticks;
+  };
+  timer->SetEnabled(true);
+  EXPECT_TRUE(PumpUntil([&] { return ticks >= 3; }));
+  timer->SetEnabled(false);
+  int stoppedAt = ticks;
+  clock->SetInterval(30);
+  clock->OnTimer = [&](TObject*) { ++clockTicks; };
+  clock->SetEnabled(true);
+  EXPECT_TRUE(PumpUntil([&] { return clockTicks >= 5; }));
+  EXPECT_EQ(ticks, stoppedAt);
+}
+
+// ---- window classes --------------------------------------------------------------------------
+
+TEST(WindowClasses, RegisteredWhileNeededAndGoneWithTheLastWindow) {
+  formstest::Watchdog dog(30000, "classes");
+  EXPECT_FALSE(ClassRegistered("QZFormsWindow"));
+  {
+    TTestForm one(formstest::StandardDesign());
+    TTestForm two(formstest::StandardDesign());
+    EXPECT_FALSE(ClassRegistered("QZFormsWindow")) << "nothing is registered before a window is needed";
+    one.Show();
+    two.Show();
+    TTimer* timer = one.CreateOwned<TTimer>();
+    timer->OnTimer = [](TObject*) {};
+    timer->SetInterval(1000);
+    EXPECT_TRUE(ClassRegistered("QZFormsWindow"));
+    EXPECT_TRUE(ClassRegistered("QZFormsTimer"));
+    one.DestroyHandle();
+    EXPECT_TRUE(ClassRegistered("QZFormsWindow")) << "the second window still needs it";
+  }
+  EXPECT_FALSE(ClassRegistered("QZFormsWindow"));
+  EXPECT_FALSE(ClassRegistered("QZFormsTimer"));
+}
+
+}  // namespace
