@@ -31,14 +31,12 @@ cleanup() {
 trap cleanup EXIT
 
 if [ -f "$ROOT/tools/devservice.py" ]; then
-  python3 "$ROOT/tools/devservice.py" &
+  # Its report lines (one per login) go to the terminal; ready once it says it listens.
+  python3 -u "$ROOT/tools/devservice.py" > "$TMP/service.log" 2>&1 &
   SERVICE_PID=$!
-  # Ready once the port takes connections (or the service gave up, e.g. port in use).
+  tail -n +1 -f "$TMP/service.log" --pid="$SERVICE_PID" &
   for _ in $(seq 1 50); do
-    python3 - <<'PY' 2>/dev/null && break
-import socket
-socket.create_connection(("127.0.0.1", 18611), timeout=0.2).close()
-PY
+    grep -q "listening" "$TMP/service.log" && break
     kill -0 "$SERVICE_PID" 2>/dev/null || { echo "demo: login service did not start"; SERVICE_PID=""; break; }
     sleep 0.1
   done

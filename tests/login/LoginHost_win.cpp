@@ -91,8 +91,11 @@ struct FindState {
   HWND found = nullptr;
 };
 BOOL CALLBACK FindProc(HWND hwnd, LPARAM lp) {
-  char text[64] = {};
-  GetWindowTextA(hwnd, text, sizeof text);
+  // InternalGetWindowText sends no message: the window's thread may be waiting for us.
+  wchar_t wide[64] = {};
+  char text[128] = {};
+  InternalGetWindowText(hwnd, wide, 64);
+  WideCharToMultiByte(CP_ACP, 0, wide, -1, text, sizeof text, nullptr, nullptr);
   if (IsWindowVisible(hwnd) && std::string(text) == kDialogCaption) {
     reinterpret_cast<FindState*>(lp)->found = hwnd;
     return FALSE;
