@@ -150,7 +150,8 @@ void TTimer::WindowGone() {
 
 void TTimer::Update() {
   if (window_) KillTimer(window_.get(), kTimerId);
-  if (!enabled_ || interval_ == 0 || !OnTimer) return;
+  // OnTimer is a plain field, so whether one is assigned is asked at each tick instead.
+  if (!enabled_ || interval_ == 0) return;
   if (!window_) {
     AcquireWindowClass(kTimerWindowClass, TimerWindowProc);
     class_ref_ = true;
@@ -181,7 +182,6 @@ bool TTimer::ReadProperty(const std::string& name, const DesignValue& value, Des
     SetInterval(static_cast<unsigned>(ms));
   } else if (name == "OnTimer") {
     OnTimer = reader.NotifyHandler(value.AsIdent());
-    Update();
   } else {
     return TComponent::ReadProperty(name, value, reader);
   }

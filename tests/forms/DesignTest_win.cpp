@@ -165,11 +165,14 @@ TEST(DesignRead, BuildsOwnedParentedNamedControlsWithTheirSettings) {
           "')\n    ParentFont = False\n    UseSkinFont = False\n    UseSkinColor = True\n"
           "    DefaultFont.Charset = DEFAULT_CHARSET\n    DefaultFont.Color = clBlue\n"
           "    DefaultFont.Height = -11\n    DefaultFont.Name = 'Tahoma'\n    DefaultFont.Style = []\n"
-          "    SkinDataName = 'stdlabel'\n    OnClick = linkClick\n  end\n");
+          "    SkinDataName = 'stdlabel'\n    OnClick = linkClick\n  end\n"
+          "  object edBound: TRzEdit\n    OnKeyDown = boundKeyDown\n    OnKeyPress = boundKeyPress\n  end\n");
   TTestForm form(design, [&](TTestForm& f) {
     f.RegisterHandler("formShow", TNotifyEvent([&](TObject*) { ++shows; }));
     f.RegisterHandler("tick", TNotifyEvent([](TObject*) {}));
     f.RegisterHandler("linkClick", TNotifyEvent([&](TObject*) { ++clicks; }));
+    f.RegisterHandler("boundKeyDown", TKeyEvent([](TObject*, uint16_t& key, TShiftState) { key = 0; }));
+    f.RegisterHandler("boundKeyPress", TKeyPressEvent([](TObject*, char& key) { key = '!'; }));
   });
   EXPECT_EQ(form.Name(), "TestFrm");
   EXPECT_EQ(form.Caption(), Gbk(L"测试窗口"));
@@ -185,14 +188,16 @@ TEST(DesignRead, BuildsOwnedParentedNamedControlsWithTheirSettings) {
   // Creation order is paint order; non-visual components are owned but not parented.
   std::vector<std::string> controls;
   for (TControl* c : form.Controls()) controls.push_back(c->Name());
-  EXPECT_EQ(controls, (std::vector<std::string>{"img1", "probeA", "probeB", "lblTitle", "edSecond", "edFirst", "link"}));
+  EXPECT_EQ(controls, (std::vector<std::string>{"img1", "probeA", "probeB", "lblTitle", "edSecond", "edFirst", "link",
+                                                "edBound"}));
   std::vector<std::string> owned;
   for (const auto& c : form.Components()) {
     owned.push_back(c->Name());
     EXPECT_EQ(c->Owner(), &form);
   }
   EXPECT_EQ(owned,
-            (std::vector<std::string>{"img1", "probeA", "probeB", "lblTitle", "edSecond", "edFirst", "tmr", "link"}));
+            (std::vector<std::string>{"img1", "probeA", "probeB", "lblTitle", "edSecond", "edFirst", "tmr", "link",
+                                      "edBound"}));
   for (TControl* c : form.Controls()) EXPECT_EQ(c->Parent(), &form);
 
   auto* img = form.FindChild<TImage>("img1");
@@ -217,6 +222,14 @@ TEST(DesignRead, BuildsOwnedParentedNamedControlsWithTheirSettings) {
 
   link->DispatchClick();
   EXPECT_EQ(clicks, 1) << "the design bound the handler";
+  auto* bound = form.FindChild<TRzEdit>("edBound");
+  ASSERT_TRUE(bound->OnKeyDown && bound->OnKeyPress);
+  uint16_t key = VK_ESCAPE;
+  bound->OnKeyDown(bound, key, 0);
+  EXPECT_EQ(key, 0);
+  char ch = 'a';
+  bound->OnKeyPress(bound, ch);
+  EXPECT_EQ(ch, '!');
   EXPECT_EQ(shows, 0);
   EXPECT_THROW(form.FindChild<TRzEdit>("lblTitle"), EDesignError);
   EXPECT_THROW(form.FindChild<TRzEdit>("missing"), EDesignError);
@@ -277,6 +290,31 @@ TEST(DesignRead, ScalesPositionsSizesAndOwnFontsByTheTextHeightRatio) {
   EXPECT_EQ(form.FindChild<TRzLabel>("lblTitle")->Font().Height(), -6) << "own font scaled";
   TControl* img = form.FindChild<TImage>("img1");
   EXPECT_EQ(img->Width(), 160) << "alClient follows the client size";
+}
+
+TEST(DesignRead, ADesignFromAnotherResolutionScalesTheFontFirstThenByTextHeight) {
+  HDC screen = GetDC(nullptr);
+  int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  // Made at twice this screen's resolution: the form font shrinks to this screen's
+  // pixels, and the layout follows the text height that font has here.
+  std::string design = formstest::StandardDesign();
+  design.replace(design.find("PixelsPerInch = 96"), 18, "PixelsPerInch = " + std::to_string(2 * dpi));
+  TTestForm form(design);
+  EXPECT_EQ(form.Font().Height(), MulDiv(-11, dpi, 2 * dpi));
+  TFont probe;
+  probe.SetHeight(form.Font().Height());
+  screen = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(screen, probe.Handle());
+  TEXTMETRICA tm{};
+  GetTextMetricsA(screen, &tm);
+  SelectObject(screen, old);
+  ReleaseDC(nullptr, screen);
+  ASSERT_NE(tm.tmHeight, 13);
+  EXPECT_EQ(form.ClientWidth(), MulDiv(320, tm.tmHeight, 13));
+  EXPECT_EQ(form.ClientHeight(), MulDiv(180, tm.tmHeight, 13));
+  EXPECT_EQ(form.FindChild<TRzEdit>("edFirst")->Left(), MulDiv(150, tm.tmHeight, 13));
+  EXPECT_EQ(form.FindChild<TRzEdit>("edFirst")->Font().Height(), form.Font().Height());
 }
 
 // Paints one control into a memory bitmap as its parent would and returns the pixels.

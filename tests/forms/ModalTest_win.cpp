@@ -196,6 +196,21 @@ TEST_F(ModalRun, AFailureInAHandlerEndsTheRunAndReachesTheCaller) {
   EXPECT_EQ(form->ModalResult(), mrCancel);
 }
 
+TEST_F(ModalRun, AFailureInATimerHandlerEndsTheRunToo) {
+  HostWindow host("host");
+  TTimer* timer = form->CreateOwned<TTimer>();
+  timer->SetInterval(20);
+  timer->OnTimer = [](TObject*) { throw std::runtime_error("tick failed"); };
+  int result = -1;
+  try {
+    result = form->ShowModal();
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "tick failed");
+  }
+  EXPECT_EQ(result, -1) << "the failure, not a result, came back";
+  EXPECT_TRUE(IsWindowEnabled(host.hwnd));
+}
+
 TEST_F(ModalRun, AFailureInOnShowStillGivesTheWindowsBack) {
   HostWindow host("host");
   form->OnShow = [](TObject*) { throw std::logic_error("show failed"); };

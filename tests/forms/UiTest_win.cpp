@@ -188,8 +188,9 @@ TEST(Placement, CentredOnThePrimaryScreenKeptInsideTheVirtualDesktop) {
   struct Case {
     int w, h;
   };
-  // (A window beyond the screen in both directions at once upsets Wine's X11 driver, so
-  // each direction is tried on its own.)
+  // (Under Wine without a window manager, a window covering the whole screen that follows
+  // other, destroyed windows aborts the process with an X error, so each direction is
+  // tried on its own.)
   for (Case c : {Case{320, 180}, Case{321, 181}, Case{sw + 101, 100}, Case{150, sh + 77}}) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
     std::string design = formstest::StandardDesign();
