@@ -25,6 +25,40 @@ ActiveLoginFn Entry() {
   return reinterpret_cast<ActiveLoginFn>(GetProcAddress(Dll().get(), "ActiveLogin"));
 }
 
+ActiveLoginFn EntryByOrdinal() {
+  return reinterpret_cast<ActiveLoginFn>(GetProcAddress(Dll().get(), MAKEINTRESOURCEA(1)));
+}
+
+// Class names of every window of thread `thread` (top-level, message-only and the
+// dialog's children) whose class was registered by the library.
+BOOL CALLBACK CollectProc(HWND hwnd, LPARAM lp);
+struct ClassCollector {
+  HMODULE library;
+  std::vector<std::string> names;
+  void Add(HWND hwnd) {
+    if (reinterpret_cast<HMODULE>(GetClassLongPtrA(hwnd, GCLP_HMODULE)) != library) return;
+    char name[256] = {};
+    GetClassNameA(hwnd, name, sizeof name);
+    for (const std::string& n : names)
+      if (n == name) return;
+    names.push_back(name);
+  }
+};
+BOOL CALLBACK CollectProc(HWND hwnd, LPARAM lp) {
+  auto* c = reinterpret_cast<ClassCollector*>(lp);
+  c->Add(hwnd);
+  EnumChildWindows(hwnd, CollectProc, lp);
+  return TRUE;
+}
+std::vector<std::string> LibraryClasses(DWORD thread) {
+  ClassCollector c{Dll().get(), {}};
+  EnumThreadWindows(thread, CollectProc, reinterpret_cast<LPARAM>(&c));
+  for (HWND m = FindWindowExA(HWND_MESSAGE, nullptr, nullptr, nullptr); m;
+       m = FindWindowExA(HWND_MESSAGE, m, nullptr, nullptr))
+    if (GetWindowThreadProcessId(m, nullptr) == thread) c.Add(m);
+  return c.names;
+}
+
 RECT ClientRectOnScreen(HWND hwnd) {
   RECT r;
   GetClientRect(hwnd, &r);
@@ -239,16 +273,20 @@ TEST(LoginDialog, HostWindowsDisabledThenGivenBack) {
 // Each way of asking the window to close from outside ends the call.
 TEST(LoginDialog, CloseRequestFromOutsideEndsTheCall) {
   ASSERT_TRUE(Entry());
+  ASSERT_TRUE(EntryByOrdinal());
   struct Request {
     const char* name;
     UINT msg;
     WPARAM wp;
+    ActiveLoginFn entry;  // the export by name, or by ordinal 1
   };
-  const Request requests[] = {{"WM_CLOSE", WM_CLOSE, 0}, {"SC_CLOSE", WM_SYSCOMMAND, SC_CLOSE}};
+  const Request requests[] = {{"WM_CLOSE", WM_CLOSE, 0, Entry()},
+                              {"SC_CLOSE", WM_SYSCOMMAND, SC_CLOSE, Entry()},
+                              {"WM_CLOSE, export by ordinal", WM_CLOSE, 0, EntryByOrdinal()}};
   for (const Request& r : requests) {
     SCOPED_TRACE(r.name);
     bool closedByRequest = false;
-    RunDialog(Entry(), [&](HWND dlg) {
+    RunDialog(r.entry, [&](HWND dlg) {
       ASSERT_NE(dlg, nullptr);
       PostMessageA(dlg, r.msg, r.wp, 0);
       closedByRequest = WaitFor([&] { return !IsWindowVisible(dlg); });
@@ -264,11 +302,10 @@ TEST(LoginDialog, CallsAreIndependentAndLeaveNothingBehind) {
   ASSERT_TRUE(Entry());
   std::vector<std::string> classNames;
   std::string typed;
+  const DWORD caller = GetCurrentThreadId();
   RunDialog(Entry(), [&](HWND dlg) {
     ASSERT_NE(dlg, nullptr);
-    char name[256] = {};
-    GetClassNameA(dlg, name, sizeof name);
-    classNames.push_back(name);
+    classNames = LibraryClasses(caller);
     EditBoxes edits = FindEdits(dlg);
     ASSERT_NE(edits.user, nullptr);
     const DWORD owner = GetWindowThreadProcessId(dlg, nullptr);
@@ -282,6 +319,7 @@ TEST(LoginDialog, CallsAreIndependentAndLeaveNothingBehind) {
     SendMessageA(edits.password, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("secret1"));
   });
   EXPECT_EQ(typed, "abcd") << "typing into the first dialog";
+  EXPECT_FALSE(classNames.empty()) << "the dialog's window class was not found";
 
   for (const std::string& name : classNames) {
     WNDCLASSEXA wc{};

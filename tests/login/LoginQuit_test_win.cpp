@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "LoginHost_win.h"
 
 using namespace loginhost;
@@ -31,12 +34,23 @@ TEST(LoginQuit, EndsTheCallReachesTheHostAndEndsLaterDialogs) {
   ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "quit lost to the host";
   EXPECT_EQ(msg.wParam, 42u);
 
-  // A later call ends by itself, with no help from outside.
-  bool endedAlone = true;
-  RunDialog(entry, [&](HWND dlg) {
-    if (dlg) endedAlone = WaitFor([&] { return !IsWindowVisible(dlg); });
+  // A later call ends by itself, with no help from outside; a helper closes it only if it
+  // is still up after a generous deadline, and that counts as a failure.
+  std::atomic<bool> returned{false};
+  bool neededHelp = false;
+  std::thread helper([&] {
+    if (WaitFor([&] { return returned.load(); })) return;
+    neededHelp = true;
+    WaitFor([&] {
+      HWND left = FindDialog(caller);
+      if (left) PostMessageA(left, WM_CLOSE, 0, 0);
+      return returned.load();
+    });
   });
-  EXPECT_TRUE(endedAlone) << "a later dialog stayed up";
+  entry();
+  returned = true;
+  helper.join();
+  EXPECT_FALSE(neededHelp) << "a later dialog stayed up";
   // Whatever the library re-posts for that call is the host's; drain it.
   while (PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
   }
