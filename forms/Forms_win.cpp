@@ -256,6 +256,7 @@ class TForm::MouseRouter {
       if (capture_) {
         capture_ = nullptr;
         if (GetCapture() == form_.Handle()) ReleaseCapture();
+        tracking_ = false;  // re-armed by the next move, whatever the capture did to it
       }
     }
     if (t && t->Enabled()) {
@@ -756,7 +757,7 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
         POINT p;
         GetCursorPos(&p);
         ScreenToClient(h, &p);
-        TControl* c = mouse_->HitTest(p, true);
+        TControl* c = mouse_->HitTest(p, false);  // a disabled control shows what lies below
         LPCTSTR id = IDC_ARROW;
         if (c && c->Cursor() == crHandPoint) id = IDC_HAND;
         else if (c && c->Cursor() == crIBeam) id = IDC_IBEAM;

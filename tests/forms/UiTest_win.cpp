@@ -296,6 +296,11 @@ TEST_F(ShownForm, CaptureHoldsMovesWithoutEnterOrLeaveAndNoClickOutside) {
   MouseButton(MOUSEEVENTF_LEFTUP);
   ExpectLog({"move 130,110 probeA", "up L 130,110 probeA", "leave probeA"}, true);
   EXPECT_EQ(GetCapture(), nullptr);
+  // Hover tracking works again after the capture: leaving the form is noticed.
+  ASSERT_TRUE(MoveToClient(h, 70, 70));
+  ExpectLog({"enter probeB", "move 10,10 probeB"});
+  ASSERT_TRUE(MoveTo(POINT{3, 3}));
+  ExpectLog({"leave probeB"});
 }
 
 TEST_F(ShownForm, PressDraggedOutAndBackStillClicks) {
@@ -348,6 +353,9 @@ TEST_F(ShownForm, PointerShapeFollowsTheControlUnderIt) {
   EXPECT_TRUE(PumpUntil([&] { return shape() == LoadCursor(nullptr, IDC_ARROW); }, 3000));
   ASSERT_TRUE(MoveToClient(h, 160, 95));  // over an edit box
   EXPECT_TRUE(PumpUntil([&] { return shape() == LoadCursor(nullptr, IDC_IBEAM); }, 3000));
+  b->SetEnabled(false);  // a disabled control shows what lies below it
+  ASSERT_TRUE(MoveToClient(h, 100, 91));
+  EXPECT_TRUE(PumpUntil([&] { return shape() == LoadCursor(nullptr, IDC_ARROW); }, 3000));
 }
 
 // ---- edit boxes ----------------------------------------------------------------------------
