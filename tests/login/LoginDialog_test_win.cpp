@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -448,6 +449,79 @@ TEST(LoginDialog, HoverLookThroughRealMouse) {
       MoveMouseToClient(dlg, kRestX, kRestY);
       EXPECT_TRUE(ImageBecomes(dlg, normal, b.imageLeft, b.imageTop, b.skipFrom, b.skipTo)) << "pointer gone";
     }
+  });
+}
+
+// The pointer over each part of the window: the hand over the two captioned buttons, the
+// text pointer over the boxes, the arrow everywhere else (the links and the cross too).
+TEST(LoginDialog, PointerShapes) {
+  ASSERT_TRUE(Entry());
+  RunDialog(Entry(), [&](HWND dlg) {
+    ASSERT_NE(dlg, nullptr);
+    struct Spot {
+      const char* what;
+      int x, y;
+      LPCSTR cursor;
+    };
+    const Spot spots[] = {
+        {"login button", 79 + 43, 138 + 14, IDC_HAND}, {"exit button", 167 + 43, 138 + 14, IDC_HAND},
+        {"user-name box", 63 + 90, 53 + 10, IDC_IBEAM}, {"password box", 63 + 90, 85 + 10, IDC_IBEAM},
+        {"background", kRestX, kRestY, IDC_ARROW},      {"registration link", 258 + 20, 56 + 6, IDC_ARROW},
+        {"close cross", 293 + 8, 5 + 8, IDC_ARROW},     {"title band", 150, 15, IDC_ARROW},
+    };
+    for (const Spot& s : spots) {
+      const HCURSOR want = LoadCursorA(nullptr, s.cursor);
+      MoveMouseToClient(dlg, s.x, s.y);
+      HCURSOR seen = nullptr;
+      EXPECT_TRUE(WaitFor([&] {
+        CURSORINFO ci{};
+        ci.cbSize = sizeof ci;
+        return GetCursorInfo(&ci) && (seen = ci.hCursor) == want;
+      }, std::chrono::seconds(5)))
+          << s.what << ": cursor " << seen;
+    }
+  });
+}
+
+// Tab and Shift+Tab move the focus between the two boxes, and only between them.
+TEST(LoginDialog, TabMovesBetweenTheBoxes) {
+  ASSERT_TRUE(Entry());
+  RunDialog(Entry(), [&](HWND dlg) {
+    ASSERT_NE(dlg, nullptr);
+    const DWORD owner = GetWindowThreadProcessId(dlg, nullptr);
+    EditBoxes edits = FindEdits(dlg);
+    ASSERT_NE(edits.password, nullptr);
+    auto focusIs = [&](HWND want) {
+      return WaitFor([&] {
+        GUITHREADINFO gti{};
+        gti.cbSize = sizeof gti;
+        return GetGUIThreadInfo(owner, &gti) && gti.hwndFocus == want;
+      });
+    };
+    auto press = [](std::initializer_list<WORD> keys) {
+      std::vector<INPUT> in;
+      for (WORD k : keys) {
+        INPUT i{};
+        i.type = INPUT_KEYBOARD;
+        i.ki.wVk = k;
+        in.push_back(i);
+      }
+      for (auto k = keys.end(); k != keys.begin();) {
+        INPUT i{};
+        i.type = INPUT_KEYBOARD;
+        i.ki.wVk = *--k;
+        i.ki.dwFlags = KEYEVENTF_KEYUP;
+        in.push_back(i);
+      }
+      SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
+    };
+    ASSERT_TRUE(focusIs(edits.user));
+    press({VK_TAB});
+    EXPECT_TRUE(focusIs(edits.password)) << "Tab";
+    press({VK_TAB});
+    EXPECT_TRUE(focusIs(edits.user)) << "Tab from the last box cycles";
+    press({VK_SHIFT, VK_TAB});
+    EXPECT_TRUE(focusIs(edits.password)) << "Shift+Tab";
   });
 }
 
