@@ -62,7 +62,7 @@ status=0
 if [ -s "$TMP/ready" ]; then
   read -r left top width height < "$TMP/ready"
   mkdir -p "$(dirname "$SHOT")"
-  if import -window root -crop "${width}x${height}+${left}+${top}" +repage "$SHOT"; then
+  if import -window root -crop "${width}x${height}+${left}+${top}" +repage -strip "$SHOT"; then
     echo "demo: screenshot of the dialog saved to ${SHOT#$ROOT/}"
   else
     echo "demo: screenshot failed" >&2; status=1
