@@ -71,12 +71,13 @@ double MillisToPainted(const std::function<void()>& start, const std::function<v
   Clock::time_point t0;
   std::thread watcher([&] {
     HWND found = nullptr;
-    WaitFor(
-        [&] {
-          found = FindDialog(caller);
-          return found && ClientPixel(found, 100, 15) == RGB(0, 0, 0);
-        },
-        std::chrono::seconds(20));
+    // Polled every millisecond: the figures are a few tens of milliseconds.
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (Clock::now() < deadline) {
+      found = FindDialog(caller);
+      if (found && ClientPixel(found, 100, 15) == RGB(0, 0, 0)) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     if (found) end(found);
   });
