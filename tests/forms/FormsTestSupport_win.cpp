@@ -105,12 +105,24 @@ bool MoveToClient(HWND hwnd, int x, int y) {
 
 void MouseButton(DWORD flag) { SendOne(Mouse(g_lastDx, g_lastDy, flag | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE)); }
 
+namespace {
+// Key input reaches the thread's queue before SendInput returns: handle it now, one key
+// at a time, so nothing else (a late focus change) comes between two keys.
+void SettleKeys() {
+  PumpUntil([] {
+    MSG m;
+    return !PeekMessageW(&m, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE);
+  }, 2000);
+}
+}  // namespace
+
 void Key(WORD vk, bool up) {
   INPUT in{};
   in.type = INPUT_KEYBOARD;
   in.ki.wVk = vk;
   in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
   SendOne(in);
+  SettleKeys();
 }
 
 void PressKey(WORD vk) {
@@ -132,6 +144,7 @@ void TypeUnicode(const std::wstring& text) {
     in[0].ki.dwFlags = KEYEVENTF_UNICODE;
     in[1].ki.dwFlags = KEYEVENTF_UNICODE | KEYEVENTF_KEYUP;
     SendInput(2, in, sizeof(INPUT));
+    SettleKeys();
   }
 }
 

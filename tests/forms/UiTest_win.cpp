@@ -445,9 +445,7 @@ TEST_F(ShownForm, MaxLengthAndPasswordChar) {
   ShowInFront();
   second->SetFocus();
   ASSERT_TRUE(PumpUntil([&] { return GetFocus() == second->Handle(); }));
-  formstest::TypeUnicode(L"abcdefgh");
-  formstest::TypeUnicode(L"!");  // a last key to know the rest was handled
-  PumpUntil([] { return false; }, 200);
+  formstest::TypeUnicode(L"abcdefgh");  // each key handled before the next is sent
   EXPECT_EQ(second->Text(), "abcde");
   EXPECT_EQ(SendMessageW(second->Handle(), EM_GETPASSWORDCHAR, 0, 0), '*');
   EXPECT_TRUE(GetWindowLongW(second->Handle(), GWL_STYLE) & ES_PASSWORD);
