@@ -239,6 +239,7 @@ TEST(LoginDialog, WindowAsTheHostSeesIt) {
       return (focus = gti.hwndFocus) == edits.user;
     })) << "focus is on " << focus;
   });
+  EXPECT_EQ(GetActiveWindow(), nullptr) << "a host without windows gets none made active";
 }
 
 // The calling thread's windows: the visible enabled ones are disabled for the dialog's
@@ -269,6 +270,34 @@ TEST(LoginDialog, HostWindowsDisabledThenGivenBack) {
   EXPECT_FALSE(IsWindowEnabled(alreadyDisabled.get())) << "not ours to enable";
   EXPECT_TRUE(IsWindowEnabled(hidden.get()));
   EXPECT_EQ(GetActiveWindow(), active.get()) << "activation given back";
+}
+
+// When another window has taken the activation before the dialog ends (here a window of
+// another thread brought to the front, which the foreground watch answers by ending the
+// dialog), the host's window is enabled again but not made active.
+TEST(LoginDialog, ActivationNotTakenBackFromAnotherWindow) {
+  ASSERT_TRUE(Entry());
+  HostWindow active(RECT{10, 10, 210, 110}, RGB(200, 200, 255));
+  SetForegroundWindow(active.get());
+  SetActiveWindow(active.get());
+  ASSERT_EQ(GetActiveWindow(), active.get());
+
+  HWND other = nullptr;
+  RunDialog(Entry(), [&](HWND dlg) {
+    ASSERT_NE(dlg, nullptr);
+    HostWindow elsewhere(RECT{600, 10, 800, 110}, RGB(255, 255, 200));
+    other = elsewhere.get();
+    SetForegroundWindow(elsewhere.get());
+    // This thread pumps its own window's messages while it waits for the dialog to go.
+    EXPECT_TRUE(WaitFor([&] {
+      MSG msg;
+      while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+      return !IsWindowVisible(dlg);
+    })) << "another window in front did not end the dialog";
+  });
+  EXPECT_NE(other, nullptr);
+  EXPECT_TRUE(IsWindowEnabled(active.get()));
+  EXPECT_NE(GetActiveWindow(), active.get()) << "activation was taken back";
 }
 
 // Each way of asking the window to close from outside ends the call.
