@@ -117,6 +117,36 @@ TEST(DesignParse, MalformedTextFailsWithItsLine) {
   EXPECT_THROW(ParseDesign(deep), EDesignError);
 }
 
+// Every prefix of a valid design, and the design with any one byte replaced, is either read
+// or refused with EDesignError: nothing else escapes, nothing crashes.
+TEST(DesignRead, DamagedDesignsAreRefusedCleanly) {
+  const std::string design =
+      "object F: TTestFrm\n  Caption = 'a''b'#65 +\n    'c'\n  Font.Style = [fsBold]\n  ClientWidth = 100\n"
+      "  Color = clBtnFace\n  BorderStyle = bsNone\n  TextHeight = 13\n"
+      "  object p: TProbe\n    Left = 1\n    Color = $00FF00\n  end\n"
+      "  object l: TbsSkinTextLabel\n    Lines.Strings = (\n      'x'\n      'y')\n    Font.Height = -11\n  end\n"
+      "  object i: TImage\n    Picture.Data = {" +
+      formstest::Hex(formstest::MakeBmp(2, 2, false, [](int, int) { return RGB(1, 2, 3); })) +
+      "}\n  end\nend\n";
+  auto readOrRefuse = [](const std::string& text) {
+    try {
+      TTestForm form(text);
+    } catch (const EDesignError&) {
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "escaped: " << e.what() << "\n" << text;
+    }
+  };
+  readOrRefuse(design);
+  for (size_t cut = 0; cut < design.size(); ++cut) readOrRefuse(design.substr(0, cut));
+  for (size_t at = 0; at < design.size(); ++at) {
+    for (char c : {'\'', '#', '{', '(', '\n', '0', 'z', '\x80'}) {
+      std::string damaged = design;
+      damaged[at] = c;
+      readOrRefuse(damaged);
+    }
+  }
+}
+
 // Each of these designs names something that does not exist or does not fit; reading must
 // fail with a message naming it, so that typos never pass silently.
 TEST(DesignRead, UnknownOrMismatchedNamesFail) {
