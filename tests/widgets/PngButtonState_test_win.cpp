@@ -398,7 +398,11 @@ TEST_F(ButtonOnForm, RealMouseHoverPressClickDoubleClickAndLeave) {
     clicks[i].type = INPUT_MOUSE;
     clicks[i].mi.dwFlags = flags[i];
   }
-  dblClicks = 0;  // the drag's press above already paired with the first click
+  // Let the double-click time of the earlier presses run out, so that only the burst's own
+  // second press can pair with its first.
+  const DWORD pairingEnds = GetTickCount() + GetDoubleClickTime() + 100;
+  WaitUntil([&] { return static_cast<LONG>(GetTickCount() - pairingEnds) >= 0; }, GetDoubleClickTime() + 1000);
+  dblClicks = 0;
   trail.clear();
   SendInput(4, clicks, sizeof(INPUT));
   ASSERT_TRUE(WaitUntil([&] { return dblClicks == 1 && close->Phase() == widgets::pbpIdle; })) << "double click: dbl " << dblClicks << " phase " << int(close->Phase()) << " clicks " << form_->closeClicks << " " << trail;
