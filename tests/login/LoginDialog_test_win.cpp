@@ -205,6 +205,7 @@ TEST(LoginDialog, WindowAsTheHostSeesIt) {
     EXPECT_FALSE(ex & (WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE));
     EXPECT_TRUE(ex & WS_EX_LAYERED);
     EXPECT_TRUE(ex & WS_EX_TOPMOST);
+    EXPECT_FALSE(ex & WS_EX_TOOLWINDOW) << "an unowned window with a taskbar button of its own";
 
     COLORREF key = 0;
     BYTE alpha = 0;
