@@ -1,5 +1,7 @@
 // The links and the account companion: each entry called once on its link, the two
 // messages, the restricted library search, and the library released afterwards.
+#include <ostream>
+
 #include "DialogFixture.h"
 #include "FakeCompanion.h"
 
@@ -57,6 +59,8 @@ class CurrentDirectory {
   std::string old_;
 };
 
+void PrintTo(const CompanionRow& row, std::ostream* os) { *os << row.what; }
+
 class CompanionTest : public DialogTest, public ::testing::WithParamInterface<CompanionRow> {};
 
 TEST_P(CompanionTest, LinkRunsTheCompanionOrSaysWhyNotThenEnds) {
@@ -65,9 +69,10 @@ TEST_P(CompanionTest, LinkRunsTheCompanionOrSaysWhyNotThenEnds) {
   ClearCompanionCalls();
   std::unique_ptr<CompanionInstall> install;
   std::unique_ptr<CurrentDirectory> cwd;
+  std::string dir;
   if (row.placement == Placement::kBesideExe) install = std::make_unique<CompanionInstall>(row.kind);
   if (row.placement == Placement::kCurrentDirectoryOnly) {
-    const std::string dir = FreshTempDirectory();
+    dir = FreshTempDirectory();
     install = std::make_unique<CompanionInstall>(row.kind, dir);
     cwd = std::make_unique<CurrentDirectory>(dir);
   }
@@ -102,6 +107,7 @@ TEST_P(CompanionTest, LinkRunsTheCompanionOrSaysWhyNotThenEnds) {
   cwd.reset();
   session_.reset();
   install.reset();
+  if (!dir.empty()) RemoveDirectoryA(dir.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, CompanionTest, ::testing::ValuesIn(kRows),

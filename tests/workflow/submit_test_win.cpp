@@ -1,4 +1,6 @@
 // The exact request that Enter and the login button send, and every way the dialog ends.
+#include <ostream>
+
 #include "DialogFixture.h"
 #include "FakeLoginService.h"
 
@@ -29,6 +31,8 @@ const SubmitRow kSubmitRows[] = {
      L"0123456789abcdef", "0123456789abcdef", false,
      "userid=u1234567890123456789&password=0123456789abcdef"},
 };
+
+void PrintTo(const SubmitRow& row, std::ostream* os) { *os << row.what; }
 
 class SubmitTest : public DialogTest, public ::testing::WithParamInterface<SubmitRow> {};
 
