@@ -15,6 +15,8 @@
 #include <string>
 #include <thread>
 
+#include "forms/WinHandles.h"
+
 namespace {
 
 using ActiveLoginFn = void(__stdcall*)();
@@ -26,6 +28,12 @@ constexpr int kButtonId = 100;
 
 ActiveLoginFn g_activeLogin = nullptr;
 bool g_autoClose = false;
+
+struct LibraryTraits {
+  using Handle = HMODULE;
+  static void Close(HMODULE h) { FreeLibrary(h); }
+};
+using Library = forms::UniqueHandle<LibraryTraits>;
 
 std::string WinePath(std::string path) {
   if (!path.empty() && path[0] == '/') {
@@ -78,10 +86,8 @@ void AutoClose(DWORD uiThread, int seconds) {
     // Painted once the black middle of the title band is on the screen.
     POINT p{100, 15};
     ClientToScreen(dialog, &p);
-    HDC screen = GetDC(nullptr);
-    COLORREF c = GetPixel(screen, p.x, p.y);
-    ReleaseDC(nullptr, screen);
-    if (c == RGB(0, 0, 0)) break;
+    forms::WindowDc screen(nullptr);
+    if (GetPixel(screen.get(), p.x, p.y) == RGB(0, 0, 0)) break;
   }
   if (dialog) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // let the last paints settle
@@ -133,16 +139,13 @@ std::string DefaultLibraryPath() {
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
   const std::string path = __argc > 1 ? WinePath(__argv[1]) : DefaultLibraryPath();
-  HMODULE library = LoadLibraryA(path.c_str());
+  Library library(LoadLibraryA(path.c_str()));
   if (!library) {
     MessageBoxA(nullptr, ("Cannot load " + path).c_str(), "demo host", MB_OK | MB_ICONERROR);
     return 1;
   }
-  g_activeLogin = reinterpret_cast<ActiveLoginFn>(GetProcAddress(library, "ActiveLogin"));
-  if (!g_activeLogin) {
-    FreeLibrary(library);
-    return 1;
-  }
+  g_activeLogin = reinterpret_cast<ActiveLoginFn>(GetProcAddress(library.get(), "ActiveLogin"));
+  if (!g_activeLogin) return 1;
 
   WNDCLASSA wc{};
   wc.lpfnWndProc = HostProc;
@@ -170,6 +173,5 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
     DispatchMessageA(&msg);
   }
   if (watcher.joinable()) watcher.join();
-  FreeLibrary(library);
   return 0;
 }

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <thread>
 
+#include "forms/WinHandles.h"
+
 namespace loginhost {
 
 const char kDialogCaption[] = "\xD3\xC3\xBB\xA7\xB5\xC7\xC2\xBD";
@@ -31,9 +33,8 @@ LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_ERASEBKGND) {
     RECT r;
     GetClientRect(hwnd, &r);
-    HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(GetWindowLongPtrA(hwnd, GWLP_USERDATA)));
-    FillRect(reinterpret_cast<HDC>(wp), &r, brush);
-    DeleteObject(brush);
+    forms::UniqueBrush brush(CreateSolidBrush(static_cast<COLORREF>(GetWindowLongPtrA(hwnd, GWLP_USERDATA))));
+    FillRect(reinterpret_cast<HDC>(wp), &r, brush.get());
     return 1;
   }
   return DefWindowProcA(hwnd, msg, wp, lp);
@@ -128,17 +129,15 @@ void RunDialog(ActiveLoginFn activeLogin, const std::function<void(HWND)>& probe
 }
 
 COLORREF ScreenPixel(int x, int y) {
-  HDC screen = GetDC(nullptr);
-  COLORREF c = GetPixel(screen, x, y);
-  ReleaseDC(nullptr, screen);
-  return c;
+  forms::WindowDc screen(nullptr);
+  return GetPixel(screen.get(), x, y);
 }
 
 ScreenCopy::ScreenCopy(const RECT& area)
     : width_(area.right - area.left), height_(area.bottom - area.top),
       pixels_(static_cast<size_t>(width_) * height_) {
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
+  forms::WindowDc screen(nullptr);
+  forms::UniqueMemoryDc memory(CreateCompatibleDC(screen.get()));
   BITMAPINFO bi{};
   bi.bmiHeader.biSize = sizeof bi.bmiHeader;
   bi.bmiHeader.biWidth = width_;
@@ -146,17 +145,12 @@ ScreenCopy::ScreenCopy(const RECT& area)
   bi.bmiHeader.biPlanes = 1;
   bi.bmiHeader.biBitCount = 32;
   void* bits = nullptr;
-  HBITMAP dib = CreateDIBSection(memory, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (dib) {
-    HGDIOBJ old = SelectObject(memory, dib);
-    BitBlt(memory, 0, 0, width_, height_, screen, area.left, area.top, SRCCOPY);
-    GdiFlush();
-    std::memcpy(pixels_.data(), bits, pixels_.size() * 4);
-    SelectObject(memory, old);
-    DeleteObject(dib);
-  }
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
+  forms::UniqueBitmap dib(CreateDIBSection(memory.get(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!dib) return;
+  forms::SelectScope selected(memory.get(), dib.get());
+  BitBlt(memory.get(), 0, 0, width_, height_, screen.get(), area.left, area.top, SRCCOPY);
+  GdiFlush();
+  std::memcpy(pixels_.data(), bits, pixels_.size() * 4);
 }
 
 COLORREF ScreenCopy::At(int x, int y) const {
