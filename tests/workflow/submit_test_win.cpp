@@ -105,6 +105,23 @@ TEST_F(EndTest, EnterInTheUserNameBoxMovesToThePassword) {
   EXPECT_EQ(ExpectedRequest("userid=abcd&password=efghij"), service.Connections().at(0).bytes);
 }
 
+TEST_F(EndTest, SilentServiceHoldsTheDialogAndTheWatchCannotEndItMeanwhile) {
+  FakeLoginService service(ServiceScript::kSilent);
+  ASSERT_TRUE(service.Listening()) << service.Error();
+  Open();
+  ASSERT_TRUE(TypeInto(user_, L"abcd", "abcd"));
+  FocusBox(password_, kPasswordBox);
+  ASSERT_TRUE(TypeInto(password_, L"efghij", "efghij"));
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(service.WaitForRequests(1));
+  // The post blocks the dialog's thread for seconds: no tick can run until it gives up.
+  UniqueWindow other = CreatePlainWindow("another program", 700, 700, 300, 200);
+  ASSERT_TRUE(BringToFront(other.get()));
+  EXPECT_TRUE(StillRunningAfter(1500));
+  EXPECT_TRUE(WaitEnded(20000));
+  EXPECT_EQ(1u, service.ConnectionCount()) << "a failed post is not retried";
+}
+
 TEST_F(EndTest, UnreachableServiceStillEndsTheDialogWithoutAMessage) {
   Open();  // nothing listens on 18611
   ASSERT_TRUE(TypeInto(user_, L"abcd", "abcd"));
