@@ -33,20 +33,6 @@ void LoadImageData(pngimage::TPNGObject& image, const DesignValue& value, const 
   }
 }
 
-forms::TCursor ReadCursor(const DesignValue& value) {
-  if (value.kind == DesignValue::Kind::Integer) return static_cast<forms::TCursor>(value.AsInt());
-  static const struct {
-    const char* name;
-    forms::TCursor cursor;
-  } kCursors[] = {{"crDefault", forms::crDefault},
-                  {"crArrow", forms::crArrow},
-                  {"crIBeam", forms::crIBeam},
-                  {"crHandPoint", forms::crHandPoint}};
-  for (const auto& c : kCursors)
-    if (value.AsIdent() == c.name) return c.cursor;
-  throw EDesignError("Cursor: unknown value " + value.AsIdent());
-}
-
 TAnchors ReadAnchors(const DesignValue& value) {
   if (value.kind != DesignValue::Kind::Set) throw EDesignError("Anchors: set expected");
   static const struct {
@@ -82,20 +68,9 @@ bool TPNGButton::ReadProperty(const std::string& name, const DesignValue& value,
     FOnMouseEnter = reader.NotifyHandler(value.AsIdent());
   } else if (name == "OnMouseExit") {
     FOnMouseExit = reader.NotifyHandler(value.AsIdent());
-  } else if (name == "OnClick") {
-    OnClick = reader.NotifyHandler(value.AsIdent());
-  } else if (name == "OnDblClick") {
-    OnDblClick = reader.NotifyHandler(value.AsIdent());
-  } else if (name == "OnMouseDown") {
-    OnMouseDown = reader.MouseHandler(value.AsIdent());
-  } else if (name == "OnMouseUp") {
-    OnMouseUp = reader.MouseHandler(value.AsIdent());
-  } else if (name == "OnMouseMove") {
-    OnMouseMove = reader.MouseMoveHandler(value.AsIdent());
-  } else if (name == "Cursor") {
-    SetCursor(ReadCursor(value));
   } else {
-    // Position, size, visibility, enabled state, font and hints are the platform's.
+    // Position, size, visibility, enabled state, font, cursor, the mouse events and hints
+    // are the platform's.
     return forms::TGraphicControl::ReadProperty(name, value, reader);
   }
   return true;
