@@ -253,7 +253,7 @@ class Parser {
   // 255 are bytes; larger ones are UTF-16 units, converted to the system code page.
   std::string String() {
     std::string out;
-    std::wstring wide;
+    std::vector<wchar_t> wide;
     auto flushWide = [&] {
       if (wide.empty()) return;
       int n = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
@@ -294,7 +294,7 @@ class Parser {
           flushWide();
           out += static_cast<char>(code);
         } else {
-          wide += static_cast<wchar_t>(code);
+          wide.push_back(static_cast<wchar_t>(code));
         }
       } else {
         break;

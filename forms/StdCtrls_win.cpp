@@ -17,20 +17,24 @@ void Wipe(S& s) {
   s.clear();
 }
 
-std::wstring ToWide(const std::string& bytes) {
-  if (bytes.empty()) return std::wstring();
-  int n = MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(std::max(n, 0)), L'\0');
-  if (n > 0) MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), &wide[0], n);
+// Wide text in a plain buffer, NUL-terminated: std::wstring would link a second string
+// implementation (some 35 KB) for these few conversions.
+using WideText = std::vector<wchar_t>;
+
+WideText ToWide(const std::string& bytes) {
+  int n = bytes.empty()
+              ? 0
+              : MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+  WideText wide(static_cast<size_t>(std::max(n, 0)) + 1, L'\0');
+  if (n > 0) MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), wide.data(), n);
   return wide;
 }
 
-std::string ToAnsi(const std::wstring& wide) {
-  if (wide.empty()) return std::string();
-  int n = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+std::string ToAnsi(const wchar_t* wide, int length) {
+  if (length <= 0) return std::string();
+  int n = WideCharToMultiByte(CP_ACP, 0, wide, length, nullptr, 0, nullptr, nullptr);
   std::string bytes(static_cast<size_t>(std::max(n, 0)), '\0');
-  if (n > 0)
-    WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), &bytes[0], n, nullptr, nullptr);
+  if (n > 0) WideCharToMultiByte(CP_ACP, 0, wide, length, &bytes[0], n, nullptr, nullptr);
   return bytes;
 }
 
@@ -100,8 +104,8 @@ HWND TRzEdit::CreateWindowHandle(HWND parent) {
   if (Visible()) style |= WS_VISIBLE;
   if (!Enabled()) style |= WS_DISABLED;
   if (password_char_) style |= ES_PASSWORD;
-  std::wstring text = ToWide(text_);
-  HWND h = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", text.c_str(), style, Left(), Top(), Width(), Height(), parent,
+  WideText text = ToWide(text_);
+  HWND h = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", text.data(), style, Left(), Top(), Width(), Height(), parent,
                            nullptr, ThisModule(), nullptr);
   Wipe(text);
   return h;
@@ -140,10 +144,9 @@ void TRzEdit::ApplyFont() {
 std::string TRzEdit::Text() const {
   if (!HandleAllocated()) return text_;
   int length = GetWindowTextLengthW(Handle());
-  std::wstring wide(static_cast<size_t>(length) + 1, L'\0');
-  int got = GetWindowTextW(Handle(), &wide[0], length + 1);
-  wide.resize(static_cast<size_t>(std::max(got, 0)));
-  std::string bytes = ToAnsi(wide);
+  WideText wide(static_cast<size_t>(length) + 1, L'\0');
+  int got = GetWindowTextW(Handle(), wide.data(), length + 1);
+  std::string bytes = ToAnsi(wide.data(), std::min(got, length));
   Wipe(wide);
   return bytes;
 }
@@ -154,8 +157,8 @@ void TRzEdit::SetText(const std::string& text) {
     text_ = text;
     return;
   }
-  std::wstring wide = ToWide(text);
-  SetWindowTextW(Handle(), wide.c_str());
+  WideText wide = ToWide(text);
+  SetWindowTextW(Handle(), wide.data());
   Wipe(wide);
 }
 

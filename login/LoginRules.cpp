@@ -1,6 +1,6 @@
 #include "LoginRules.h"
 
-#include <cstdio>
+#include <initializer_list>
 
 namespace loginrules {
 
@@ -25,11 +25,37 @@ LoginCheck CheckLogin(const std::string& userName, const std::string& password) 
   return LoginCheck::kOk;
 }
 
+namespace {
+
+// One argument of FillPattern: a text for %s or a number for %d.
+struct PatternField {
+  PatternField(const char* t) : text(t) {}
+  PatternField(int n) : number(n) {}
+  const char* text = nullptr;
+  int number = 0;
+};
+
+// Fills the %s and %d fields of `pattern` in order. The library links no printf family:
+// that alone would add some 40 KB of formatting code for this one URL.
+std::string FillPattern(const char* pattern, std::initializer_list<PatternField> fields) {
+  std::string out;
+  auto next = fields.begin();
+  for (const char* p = pattern; *p; ++p) {
+    if (p[0] == '%' && (p[1] == 's' || p[1] == 'd') && next != fields.end()) {
+      out += p[1] == 's' ? std::string(next->text) : std::to_string(next->number);
+      ++next;
+      ++p;
+    } else {
+      out += *p;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 std::string LoginUrl() {
-  char url[128];
-  std::snprintf(url, sizeof url, "%s://%s:%d/%s/%s", "http", "127.0.0.1", 18611, "qzus",
-                "userlogin.html");
-  return url;
+  return FillPattern("%s://%s:%d/%s/%s", {"http", "127.0.0.1", 18611, "qzus", "userlogin.html"});
 }
 
 }  // namespace loginrules
