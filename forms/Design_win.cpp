@@ -1,6 +1,8 @@
 // The design text parser, typed access to values, the component class registry and the
 // shared property readers.
+#include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <cstdlib>
 #include <map>
 
@@ -253,7 +255,7 @@ class Parser {
   // 255 are bytes; larger ones are UTF-16 units, converted to the system code page.
   std::string String() {
     std::string out;
-    std::vector<wchar_t> wide;
+    std::vector<wchar_t> wide;  // not std::wstring: that would link a second string implementation
     auto flushWide = [&] {
       if (wide.empty()) return;
       int n = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
@@ -343,7 +345,11 @@ ComponentFactory FindComponentClass(const std::string& className) {
 
 TColor ReadColor(const DesignValue& value) {
   if (value.kind == DesignValue::Kind::Integer) return static_cast<TColor>(static_cast<uint32_t>(value.integer));
-  static const std::map<std::string, TColor> kNames = {
+  // A constant table: no initialisation at run time, and no map code for one look-up.
+  static const struct {
+    const char* name;
+    TColor color;
+  } kNames[] = {
       {"clBlack", 0x000000},  {"clMaroon", 0x000080},  {"clGreen", 0x008000},   {"clOlive", 0x008080},
       {"clNavy", 0x800000},   {"clPurple", 0x800080},  {"clTeal", 0x808000},    {"clGray", 0x808080},
       {"clSilver", 0xC0C0C0}, {"clRed", 0x0000FF},     {"clLime", 0x00FF00},    {"clYellow", 0x00FFFF},
@@ -356,9 +362,10 @@ TColor ReadColor(const DesignValue& value) {
       {"clWindowFrame", kSystemColorFlag | COLOR_WINDOWFRAME}, {"clMenu", kSystemColorFlag | COLOR_MENU},
       {"clMenuText", kSystemColorFlag | COLOR_MENUTEXT}, {"clCaptionText", kSystemColorFlag | COLOR_CAPTIONTEXT},
   };
-  auto it = kNames.find(value.AsIdent());
-  if (it == kNames.end()) throw EDesignError("unknown colour " + value.text);
-  return it->second;
+  const std::string& name = value.AsIdent();
+  for (const auto& n : kNames)
+    if (name == n.name) return n.color;
+  throw EDesignError("unknown colour " + value.text);
 }
 
 bool ReadFontProperty(TFont& font, const std::string& subName, const DesignValue& value) {
@@ -389,14 +396,18 @@ bool ReadFontProperty(TFont& font, const std::string& subName, const DesignValue
       font.SetCharset(static_cast<uint8_t>(cs));
       return true;
     }
-    static const std::map<std::string, uint8_t> kCharsets = {
+    static const struct {
+      const char* name;
+      uint8_t charset;
+    } kCharsets[] = {
         {"ANSI_CHARSET", ANSI_CHARSET},       {"DEFAULT_CHARSET", DEFAULT_CHARSET},
         {"SYMBOL_CHARSET", SYMBOL_CHARSET},   {"GB2312_CHARSET", GB2312_CHARSET},
         {"CHINESEBIG5_CHARSET", CHINESEBIG5_CHARSET}, {"OEM_CHARSET", OEM_CHARSET},
     };
-    auto it = kCharsets.find(value.AsIdent());
-    if (it == kCharsets.end()) throw EDesignError("unknown charset " + value.text);
-    font.SetCharset(it->second);
+    const std::string& id = value.AsIdent();
+    auto it = std::find_if(std::begin(kCharsets), std::end(kCharsets), [&](const auto& c) { return id == c.name; });
+    if (it == std::end(kCharsets)) throw EDesignError("unknown charset " + value.text);
+    font.SetCharset(it->charset);
   } else if (subName == "Pitch") {
     value.AsIdent();
   } else {

@@ -5,7 +5,6 @@
 #include <windowsx.h>
 
 #include <algorithm>
-#include <mutex>
 
 #include "DesignParser.h"
 #include "WinHandles.h"
@@ -867,14 +866,16 @@ TComponent* Make(TComponent* owner) {
 }  // namespace
 
 void RegisterStandardClasses() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    RegisterComponentClass("TRzEdit", &Make<TRzEdit>);
-    RegisterComponentClass("TRzLabel", &Make<TRzLabel>);
-    RegisterComponentClass("TbsSkinTextLabel", &Make<TbsSkinTextLabel>);
-    RegisterComponentClass("TImage", &Make<TImage>);
-    RegisterComponentClass("TTimer", &Make<TTimer>);
-  });
+  // The toolkit is used from one thread at a time, so a plain flag does; std::call_once
+  // would link the thread library's once and thread-local machinery into the DLL.
+  static bool registered = false;
+  if (registered) return;
+  RegisterComponentClass("TRzEdit", &Make<TRzEdit>);
+  RegisterComponentClass("TRzLabel", &Make<TRzLabel>);
+  RegisterComponentClass("TbsSkinTextLabel", &Make<TbsSkinTextLabel>);
+  RegisterComponentClass("TImage", &Make<TImage>);
+  RegisterComponentClass("TTimer", &Make<TTimer>);
+  registered = true;
 }
 
 }  // namespace forms
