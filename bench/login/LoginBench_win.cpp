@@ -63,8 +63,16 @@ std::vector<std::string> ImportedDlls(const std::vector<uint8_t>& file) {
   return names;
 }
 
-// Time from `start` until the dialog-sized window of this thread is visible and painted:
-// the middle row of the title band black at x = 100.
+// The dialog's own drawing, not just its window: the title band black at (100, 15) and the
+// light body at (10, 100). A window shown before its first paint is all black here, so the
+// title pixel alone would stop the clock at the show, before anything was painted.
+bool LooksPainted(HWND window) {
+  const COLORREF body = ClientPixel(window, 10, 100);
+  return ClientPixel(window, 100, 15) == RGB(0, 0, 0) && GetRValue(body) >= 200 && GetGValue(body) >= 200 &&
+         GetBValue(body) >= 200;
+}
+
+// Time from `start` until the dialog-sized window of this thread is visible and painted.
 double MillisToPainted(const std::function<void()>& start, const std::function<void(HWND)>& end) {
   const DWORD caller = GetCurrentThreadId();
   double ms = -1;
@@ -75,7 +83,7 @@ double MillisToPainted(const std::function<void()>& start, const std::function<v
     const auto deadline = Clock::now() + std::chrono::seconds(20);
     while (Clock::now() < deadline) {
       found = FindDialog(caller);
-      if (found && ClientPixel(found, 100, 15) == RGB(0, 0, 0)) break;
+      if (found && LooksPainted(found)) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
@@ -93,8 +101,11 @@ LRESULT CALLBACK BareProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(hwnd, &ps);
-      RECT r{0, 0, 320, 180};
-      FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+      RECT band{0, 0, 320, 40}, body{0, 40, 320, 180};
+      FillRect(dc, &band, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+      HBRUSH light = CreateSolidBrush(RGB(246, 246, 246));
+      FillRect(dc, &body, light);
+      DeleteObject(light);
       EndPaint(hwnd, &ps);
       return 0;
     }
@@ -109,7 +120,8 @@ LRESULT CALLBACK BareProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 // The least a host could do for the same window: a layered, topmost pop-up of 320 x 180
-// with the same colour key, centred, painted black, in its own loop until closed.
+// with the same colour key, centred, painted with a black band over a light body (what
+// LooksPainted checks), in its own loop until closed.
 void ShowBarePopup() {
   WNDCLASSA wc{};
   wc.lpfnWndProc = BareProc;
