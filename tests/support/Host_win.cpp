@@ -1,61 +1,10 @@
-// Time, waiting, the watchdog, paths, the library under test and the dialog session.
+// Paths, the library under test and the dialog session.
 #include "UiTestHost.h"
 
 #include <cstdio>
 #include <utility>
 
 namespace qztest {
-
-double NowMs() {
-  static const LONGLONG frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f.QuadPart;
-  }();
-  LARGE_INTEGER now;
-  QueryPerformanceCounter(&now);
-  return static_cast<double>(now.QuadPart) * 1000.0 / static_cast<double>(frequency);
-}
-
-namespace {
-void PumpPending() {
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
-}
-}  // namespace
-
-bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
-  const double deadline = NowMs() + timeoutMs;
-  for (;;) {
-    PumpPending();
-    if (condition()) return true;
-    if (NowMs() >= deadline) return condition();
-    // A short poll interval that also wakes on this thread's own messages.
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 2, QS_ALLINPUT);
-  }
-}
-
-Watchdog::Watchdog(DWORD deadlineMs, std::string what)
-    : cancel_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
-  HANDLE cancel = cancel_.get();
-  thread_ = std::thread([cancel, deadlineMs, what = std::move(what)] {
-    if (WaitForSingleObject(cancel, deadlineMs) == WAIT_OBJECT_0) return;
-    std::fprintf(stderr, "\nWATCHDOG: '%s' did not finish within %lu ms; failing the test\n",
-                 what.c_str(), static_cast<unsigned long>(deadlineMs));
-    std::fflush(stderr);
-    std::fflush(stdout);
-    // A stuck dialog may hold the loader lock or a modal loop: end the process outright.
-    TerminateProcess(GetCurrentProcess(), 3);
-  });
-}
-
-Watchdog::~Watchdog() {
-  SetEvent(cancel_.get());
-  if (thread_.joinable()) thread_.join();
-}
 
 std::string ToWindowsPath(const std::string& path) {
   if (path.empty() || path[0] != '/') return path;
@@ -91,9 +40,10 @@ LoginLibrary::LoginLibrary(const std::string& path) {
     error_ = "this build has no QZUserSysLogin target";
     return;
   }
-  module_.reset(LoadLibraryA(path.c_str()));
+  const std::string windowsPath = ToWindowsPath(path);
+  module_.reset(LoadLibraryA(windowsPath.c_str()));
   if (!module_) {
-    error_ = "cannot load " + path + " (error " + std::to_string(GetLastError()) + ")";
+    error_ = "cannot load " + windowsPath + " (error " + std::to_string(GetLastError()) + ")";
     return;
   }
   active_login_ = reinterpret_cast<ActiveLoginFn>(

@@ -1,11 +1,20 @@
-// Real input through SendInput: keys, Unicode characters, absolute pointer moves and clicks.
+// Real input through SendInput: keys, Unicode characters, absolute pointer moves and
+// clicks; the focus and the foreground window.
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
-#include "UiTestHost.h"
+#include "WinHarness.h"
 
 namespace qztest {
 
 namespace {
+void Send(const std::vector<INPUT>& inputs) {
+  if (!inputs.empty())
+    SendInput(static_cast<UINT>(inputs.size()), const_cast<INPUT*>(inputs.data()), sizeof(INPUT));
+}
+
 INPUT KeyInput(WORD vk, WORD scan, DWORD flags) {
   INPUT in{};
   in.type = INPUT_KEYBOARD;
@@ -15,85 +24,108 @@ INPUT KeyInput(WORD vk, WORD scan, DWORD flags) {
   return in;
 }
 
-void Send(std::vector<INPUT>& inputs) {
-  if (!inputs.empty()) SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+// Key input for a window of this thread is in its queue before SendInput returns: handle
+// it now, one event at a time, so nothing else (a late focus change) comes between two
+// keys. With the focus on another thread this finds nothing to do.
+void SettleKeys() {
+  WaitUntil(
+      [] {
+        MSG m;
+        return !PeekMessageW(&m, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE);
+      },
+      2000);
 }
 
-// Normalised absolute coordinate for a screen pixel, as the primary screen maps it.
-LONG Normalise(int v, int extent) { return static_cast<LONG>(static_cast<long long>(v) * 65535 / (extent - 1)); }
+void SendKey(INPUT in) {
+  Send({in});
+  SettleKeys();
+}
 
 INPUT MouseInput(LONG dx, LONG dy, DWORD flags) {
   INPUT in{};
   in.type = INPUT_MOUSE;
   in.mi.dx = dx;
   in.mi.dy = dy;
-  in.mi.dwFlags = flags | MOUSEEVENTF_ABSOLUTE;
+  in.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
   return in;
 }
+
+// Where the last move went, in normalised units: button events repeat it, since under
+// Wine a button event without a position may land where an older move report said.
+std::atomic<LONG> g_lastDx{0}, g_lastDy{0};
 
 bool CursorAt(POINT want) {
   POINT now{};
   return GetCursorPos(&now) && now.x == want.x && now.y == want.y;
 }
-
-bool MoveScreen(POINT target, LONG* dxOut, LONG* dyOut) {
-  const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
-  LONG dx = Normalise(target.x, w), dy = Normalise(target.y, h);
-  // Truncation can land one pixel short near the origin: nudge up until exact.
-  for (int attempt = 0; attempt < 4; ++attempt) {
-    std::vector<INPUT> move{MouseInput(dx, dy, MOUSEEVENTF_MOVE)};
-    Send(move);
-    if (WaitUntil([&] { return CursorAt(target); }, 1000)) {
-      *dxOut = dx;
-      *dyOut = dy;
-      return true;
-    }
-    POINT now{};
-    GetCursorPos(&now);
-    if (now.x < target.x) ++dx;
-    if (now.x > target.x) --dx;
-    if (now.y < target.y) ++dy;
-    if (now.y > target.y) --dy;
-  }
-  *dxOut = dx;
-  *dyOut = dy;
-  return false;
-}
 }  // namespace
 
-void PressKey(WORD vk, bool ctrl) {
+void Key(WORD vk, bool up) { SendKey(KeyInput(vk, 0, up ? KEYEVENTF_KEYUP : 0)); }
+
+void PressChord(std::initializer_list<WORD> keys) {
+  // One SendInput call for the whole chord: sent apart, the modifier may no longer count
+  // as held when a window of another thread handles the key under Wine.
   std::vector<INPUT> inputs;
-  if (ctrl) inputs.push_back(KeyInput(VK_CONTROL, 0, 0));
-  inputs.push_back(KeyInput(vk, 0, 0));
-  inputs.push_back(KeyInput(vk, 0, KEYEVENTF_KEYUP));
-  if (ctrl) inputs.push_back(KeyInput(VK_CONTROL, 0, KEYEVENTF_KEYUP));
+  for (WORD vk : keys) inputs.push_back(KeyInput(vk, 0, 0));
+  for (auto k = keys.end(); k != keys.begin();) inputs.push_back(KeyInput(*--k, 0, KEYEVENTF_KEYUP));
   Send(inputs);
+  SettleKeys();
+}
+
+void PressKey(WORD vk, bool ctrl) {
+  if (ctrl)
+    PressChord({VK_CONTROL, vk});
+  else
+    PressChord({vk});
 }
 
 void TypeText(const std::wstring& text) {
-  std::vector<INPUT> inputs;
   for (wchar_t ch : text) {
-    inputs.push_back(KeyInput(0, ch, KEYEVENTF_UNICODE));
-    inputs.push_back(KeyInput(0, ch, KEYEVENTF_UNICODE | KEYEVENTF_KEYUP));
+    Send({KeyInput(0, ch, KEYEVENTF_UNICODE), KeyInput(0, ch, KEYEVENTF_UNICODE | KEYEVENTF_KEYUP)});
+    SettleKeys();
   }
-  Send(inputs);
+}
+
+bool MoveMouseTo(POINT target) {
+  const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+  LONG dx = static_cast<LONG>(static_cast<long long>(target.x) * 65535 / (w - 1));
+  LONG dy = static_cast<LONG>(static_cast<long long>(target.y) * 65535 / (h - 1));
+  for (int attempt = 0; attempt < 6; ++attempt) {
+    Send({MouseInput(dx, dy, 0)});
+    g_lastDx = dx;
+    g_lastDy = dy;
+    if (WaitUntil([&] { return CursorAt(target); }, 1000)) {
+      // Let the move message itself be handled.
+      WaitUntil([] { return false; }, 30);
+      return true;
+    }
+    // One pixel off is truncation: nudge. Farther off is a stale pointer report under
+    // Wine: send the same move again.
+    POINT now{};
+    GetCursorPos(&now);
+    if (std::abs(now.x - target.x) <= 2 && std::abs(now.y - target.y) <= 2) {
+      dx += now.x < target.x ? 1 : now.x > target.x ? -1 : 0;
+      dy += now.y < target.y ? 1 : now.y > target.y ? -1 : 0;
+    }
+  }
+  return false;
 }
 
 bool MoveMouseTo(HWND hwnd, int x, int y) {
   POINT target{x, y};
   ClientToScreen(hwnd, &target);
-  LONG dx, dy;
-  return MoveScreen(target, &dx, &dy);
+  return MoveMouseTo(target);
+}
+
+void MouseButtons(std::initializer_list<DWORD> buttonFlags) {
+  std::vector<INPUT> inputs;
+  for (DWORD flag : buttonFlags) inputs.push_back(MouseInput(g_lastDx, g_lastDy, flag));
+  Send(inputs);
 }
 
 bool ClickAt(HWND hwnd, int x, int y) {
-  POINT target{x, y};
-  ClientToScreen(hwnd, &target);
-  LONG dx, dy;
-  bool exact = MoveScreen(target, &dx, &dy);
-  std::vector<INPUT> click{MouseInput(dx, dy, MOUSEEVENTF_MOVE | MOUSEEVENTF_LEFTDOWN),
-                           MouseInput(dx, dy, MOUSEEVENTF_MOVE | MOUSEEVENTF_LEFTUP)};
-  Send(click);
+  const bool exact = MoveMouseTo(hwnd, x, y);
+  MouseButtons({MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
   return exact;
 }
 
@@ -104,7 +136,7 @@ bool SetClipboardTextA(const std::string& text) {
   bool ok = false;
   if (memory) {
     if (void* p = GlobalLock(memory)) {
-      memcpy(p, text.c_str(), text.size() + 1);
+      std::memcpy(p, text.c_str(), text.size() + 1);
       GlobalUnlock(memory);
       // The clipboard owns the memory once SetClipboardData succeeds.
       ok = SetClipboardData(CF_TEXT, memory) != nullptr;
@@ -113,6 +145,18 @@ bool SetClipboardTextA(const std::string& text) {
   }
   CloseClipboard();
   return ok;
+}
+
+bool BringToFront(HWND hwnd, DWORD timeoutMs) {
+  SetForegroundWindow(hwnd);
+  return WaitUntil([&] { return GetForegroundWindow() == hwnd; }, timeoutMs);
+}
+
+HWND FocusOfThread(DWORD threadId) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(threadId, &info)) return nullptr;
+  return info.hwndFocus;
 }
 
 }  // namespace qztest

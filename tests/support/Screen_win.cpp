@@ -1,7 +1,7 @@
 // Reading pixels from the screen DC and saving them as a BMP.
 #include <cstdio>
 
-#include "UiTestHost.h"
+#include "WinHarness.h"
 
 namespace qztest {
 
@@ -21,7 +21,7 @@ ScreenShot ScreenShot::Take(const RECT& r) {
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
   UniqueGdiObject dib(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-  if (!dib || !bits) return shot;
+  if (!dib || !bits) return ScreenShot();  // empty: nothing to read
   HGDIOBJ old = SelectObject(memory.get(), dib.get());
   BitBlt(memory.get(), 0, 0, shot.width_, shot.height_, screen.get(), r.left, r.top, SRCCOPY);
   GdiFlush();
@@ -32,10 +32,43 @@ ScreenShot ScreenShot::Take(const RECT& r) {
   return shot;
 }
 
+COLORREF ScreenShot::ColorAt(int x, int y) const {
+  const uint32_t p = At(x, y);
+  return RGB(R(p), G(p), B(p));
+}
+
+RECT ClientRectOnScreen(HWND hwnd) {
+  RECT r{};
+  GetClientRect(hwnd, &r);
+  POINT tl{r.left, r.top}, br{r.right, r.bottom};
+  ClientToScreen(hwnd, &tl);
+  ClientToScreen(hwnd, &br);
+  return RECT{tl.x, tl.y, br.x, br.y};
+}
+
 ScreenShot TakeClientShot(HWND hwnd, const RECT& c) {
   POINT tl{c.left, c.top};
   ClientToScreen(hwnd, &tl);
   return ScreenShot::Take(RECT{tl.x, tl.y, tl.x + (c.right - c.left), tl.y + (c.bottom - c.top)});
+}
+
+ScreenShot TakeClientShot(HWND hwnd) { return ScreenShot::Take(ClientRectOnScreen(hwnd)); }
+
+COLORREF ScreenPixel(int x, int y) {
+  const ScreenShot shot = ScreenShot::Take(RECT{x, y, x + 1, y + 1});
+  return shot.Width() == 1 ? shot.ColorAt(0, 0) : CLR_INVALID;
+}
+
+COLORREF ClientPixel(HWND hwnd, int x, int y) {
+  POINT p{x, y};
+  ClientToScreen(hwnd, &p);
+  return ScreenPixel(p.x, p.y);
+}
+
+std::string ColorText(COLORREF c) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "(%d, %d, %d)", GetRValue(c), GetGValue(c), GetBValue(c));
+  return buf;
 }
 
 bool ScreenShot::SaveBmp(const std::string& path) const {

@@ -1,7 +1,7 @@
 // Test host for the login dialog under Wine: loads the library, runs ActiveLogin on a
-// thread of its own (optionally with a host window that is active at the call), finds the
-// dialog and its message boxes, types and clicks with SendInput, reads screen pixels, and
-// keeps every test process from hanging with a watchdog. Windows-only.
+// thread of its own (optionally with a host window that is active at the call), and finds
+// the dialog and its message boxes; typing, clicking, screen pixels and the watchdog come
+// from WinHarness.h. Windows-only.
 //
 //   qztest::Watchdog dog(20000, "login by Enter");
 //   qztest::LoginLibrary lib;                  // the DLL under test, by full path
@@ -15,39 +15,14 @@
 #include <windows.h>
 
 #include <atomic>
-#include <cstdint>
-#include <functional>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "GbkTexts.h"
 #include "TestHandles.h"
+#include "WinHarness.h"
 
 namespace qztest {
-
-// ---- time, waiting, watchdog -------------------------------------------------------
-
-// Milliseconds from an arbitrary origin, high resolution, comparable across threads.
-double NowMs();
-
-// Polls `condition` until it holds or `timeoutMs` passed; pumps the calling thread's
-// messages in between so windows of this thread stay alive. True when it held.
-bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = 10000);
-
-// Fails the process (message on stderr, exit code 3) unless destroyed before `deadlineMs`.
-// Nest freely: one per process in main and one per test is the usual pattern.
-class Watchdog {
- public:
-  Watchdog(DWORD deadlineMs, std::string what);
-  ~Watchdog();
-  Watchdog(const Watchdog&) = delete;
-  Watchdog& operator=(const Watchdog&) = delete;
-
- private:
-  UniqueKernelHandle cancel_;
-  std::thread thread_;
-};
 
 // ---- paths ---------------------------------------------------------------------------
 
@@ -62,11 +37,15 @@ bool FileExists(const std::string& path);
 // Path of QZUserSysLogin.dll as built (empty when the build has no such target).
 std::string LoginDllPath();
 
-// The login library, loaded by full path for the object's life.
+// The login library (or a variant of it), loaded by full path for the object's life.
+// `path` may be a Unix path as CMake writes it.
 class LoginLibrary {
  public:
   explicit LoginLibrary(const std::string& path = LoginDllPath());
   bool Loaded() const { return static_cast<bool>(module_); }
+  explicit operator bool() const { return Loaded(); }
+  // The module handle; null when it did not load.
+  HMODULE get() const { return module_.get(); }
   const std::string& Error() const { return error_; }
   // The export; null when missing.
   using ActiveLoginFn = void(__stdcall*)();
@@ -130,6 +109,7 @@ class DialogSession {
 std::string WindowTextA(HWND hwnd);
 std::string ClassNameOf(HWND hwnd);
 // Visible top-level login window ("用户登陆") of a thread (0: any thread); null if none.
+// Reads titles without sending a message: the window's thread may be blocked on us.
 HWND FindLoginDialog(DWORD threadId = 0);
 // A visible message box (#32770) whose owner, or an owner up its chain, is `owner`.
 HWND FindOwnedMessageBox(HWND owner);
@@ -142,50 +122,6 @@ bool DismissMessageBox(HWND box, DWORD timeoutMs = 10000);
 HWND EditBox(HWND dialog, int index);
 // Text of an edit box as 8-bit bytes (WM_GETTEXT, A).
 std::string EditTextA(HWND edit);
-// The client rectangle of `hwnd` in screen coordinates.
-RECT ClientRectOnScreen(HWND hwnd);
-
-// ---- input ---------------------------------------------------------------------------
-
-// Virtual key down and up, with Ctrl held when asked.
-void PressKey(WORD vk, bool ctrl = false);
-// Each character as KEYEVENTF_UNICODE down/up (reaches the focused window as WM_CHAR).
-void TypeText(const std::wstring& text);
-// Absolute pointer move to the point (x, y) of `hwnd`'s client area; true when the
-// cursor landed exactly there.
-bool MoveMouseTo(HWND hwnd, int x, int y);
-// Move there, then left press and release.
-bool ClickAt(HWND hwnd, int x, int y);
-// Puts 8-bit text (CF_TEXT) on the clipboard.
-bool SetClipboardTextA(const std::string& text);
-// Brings `hwnd` to the front from this thread and waits until it is the foreground window.
-bool BringToFront(HWND hwnd, DWORD timeoutMs = 5000);
-// Focus of a thread (GetGUIThreadInfo).
-HWND FocusOfThread(DWORD threadId);
-
-// ---- screen ----------------------------------------------------------------------------
-
-// A copy of a screen rectangle, 0x00RRGGBB per pixel.
-class ScreenShot {
- public:
-  static ScreenShot Take(const RECT& screenRect);
-  int Width() const { return width_; }
-  int Height() const { return height_; }
-  // RGB of the pixel at (x, y) relative to the rectangle's top-left corner.
-  uint32_t At(int x, int y) const { return pixels_[static_cast<size_t>(y) * width_ + x]; }
-  // Writes a 24-bit BMP file.
-  bool SaveBmp(const std::string& path) const;
-
- private:
-  int width_ = 0, height_ = 0;
-  std::vector<uint32_t> pixels_;
-};
-// A rectangle of `hwnd`'s client area on screen.
-ScreenShot TakeClientShot(HWND hwnd, const RECT& clientRect);
-inline uint8_t R(uint32_t rgb) { return static_cast<uint8_t>(rgb >> 16); }
-inline uint8_t G(uint32_t rgb) { return static_cast<uint8_t>(rgb >> 8); }
-inline uint8_t B(uint32_t rgb) { return static_cast<uint8_t>(rgb); }
-constexpr uint32_t Rgb(uint8_t r, uint8_t g, uint8_t b) { return (uint32_t(r) << 16) | (uint32_t(g) << 8) | b; }
 
 // ---- a window of the test's own -----------------------------------------------------
 

@@ -23,9 +23,19 @@ struct LoginSearch {
   HWND found = nullptr;
 };
 
+// The title in the system code page, read without a message: GetWindowTextA sends
+// WM_GETTEXT to a window of another thread, and that thread may be waiting for ours.
+std::string TitleWithoutMessage(HWND hwnd) {
+  wchar_t wide[128] = {};
+  char text[256] = {};
+  InternalGetWindowText(hwnd, wide, 128);
+  WideCharToMultiByte(CP_ACP, 0, wide, -1, text, sizeof text, nullptr, nullptr);
+  return text;
+}
+
 BOOL CALLBACK LoginCandidate(HWND hwnd, LPARAM lp) {
   auto* search = reinterpret_cast<LoginSearch*>(lp);
-  if (IsWindowVisible(hwnd) && GetParent(hwnd) == nullptr && WindowTextA(hwnd) == gbk::kLoginCaption) {
+  if (IsWindowVisible(hwnd) && GetParent(hwnd) == nullptr && TitleWithoutMessage(hwnd) == gbk::kLoginCaption) {
     search->found = hwnd;
     return FALSE;
   }
@@ -110,22 +120,6 @@ std::string EditTextA(HWND edit) {
   return std::string(buf, n > 0 ? static_cast<size_t>(n) : 0);
 }
 
-RECT ClientRectOnScreen(HWND hwnd) {
-  RECT r{};
-  GetClientRect(hwnd, &r);
-  POINT tl{r.left, r.top}, br{r.right, r.bottom};
-  ClientToScreen(hwnd, &tl);
-  ClientToScreen(hwnd, &br);
-  return RECT{tl.x, tl.y, br.x, br.y};
-}
-
-HWND FocusOfThread(DWORD threadId) {
-  GUITHREADINFO info{};
-  info.cbSize = sizeof info;
-  if (!GetGUIThreadInfo(threadId, &info)) return nullptr;
-  return info.hwndFocus;
-}
-
 UniqueWindow CreatePlainWindow(const std::string& title, int x, int y, int w, int h) {
   static const ATOM atom = [] {
     WNDCLASSA wc{};
@@ -140,11 +134,6 @@ UniqueWindow CreatePlainWindow(const std::string& title, int x, int y, int w, in
   HWND hwnd = CreateWindowExA(0, "QzTestPlainWindow", title.c_str(), WS_OVERLAPPEDWINDOW | WS_VISIBLE,
                               x, y, w, h, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
   return UniqueWindow(hwnd);
-}
-
-bool BringToFront(HWND hwnd, DWORD timeoutMs) {
-  SetForegroundWindow(hwnd);
-  return WaitUntil([&] { return GetForegroundWindow() == hwnd; }, timeoutMs);
 }
 
 }  // namespace qztest
