@@ -1,49 +1,18 @@
-// Helpers for the form toolkit's tests: a watchdog, waiting while pumping messages, real
-// input through SendInput, screen pixels, a test form built from design text, and a
-// windowless probe control that records the notifications it receives. Windows-only.
+// Helpers of the form toolkit's tests alone: a test form built from design text, a
+// windowless probe control that records the notifications it receives, and picture data.
+// Waiting, the watchdog, real input and screen pixels come from the shared harness
+// (WinHarness.h). Windows-only.
 #pragma once
-
-#include <windows.h>
 
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "WinHarness.h"  // before Forms.h: it brings winsock2.h ahead of windows.h
 #include "Forms.h"
 
 namespace formstest {
-
-// Ends the process with a message unless destroyed before the deadline.
-class Watchdog {
- public:
-  Watchdog(DWORD deadlineMs, std::string what);
-  ~Watchdog();
-  Watchdog(const Watchdog&) = delete;
-  Watchdog& operator=(const Watchdog&) = delete;
-
- private:
-  HANDLE cancel_;
-  std::thread thread_;
-};
-
-// Pumps this thread's messages until `condition` holds or the deadline passes.
-bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs = 10000);
-// Waits (without pumping) for a condition another thread makes true.
-bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs = 10000);
-
-// Input. Pointer moves are absolute and checked to land on the exact pixel.
-bool MoveTo(POINT screen);
-bool MoveToClient(HWND hwnd, int x, int y);
-void MouseButton(DWORD flag);  // MOUSEEVENTF_LEFTDOWN etc. at the current position
-void Key(WORD vk, bool up);
-void PressKey(WORD vk);
-void PressShiftKey(WORD vk);
-void TypeUnicode(const std::wstring& text);
-
-// The colour of a screen pixel, as COLORREF.
-COLORREF ScreenPixel(int x, int y);
 
 // A 24-bit BMP file of the given size whose pixel (x, y) has colour f(x, y) (COLORREF).
 std::vector<uint8_t> MakeBmp(int width, int height, bool topDown, const std::function<COLORREF(int, int)>& f);

@@ -10,10 +10,10 @@
 #include "FormsTestSupport_win.h"
 
 using namespace forms;
-using formstest::PumpUntil;
 using formstest::TProbe;
 using formstest::TTestForm;
-using formstest::WaitFor;
+using qztest::WaitFor;
+using qztest::WaitUntil;
 
 namespace {
 
@@ -67,7 +67,7 @@ class ModalRun : public ::testing::Test {
     } join{driver};
     return form->ShowModal();
   }
-  formstest::Watchdog dog{30000, "modal test"};
+  qztest::Watchdog dog{30000, "modal test"};
   std::unique_ptr<TTestForm> form;
   std::atomic<HWND> shown{nullptr};
   bool visibleAtShow = true;
@@ -78,7 +78,7 @@ TEST_F(ModalRun, DisablesTheThreadsWindowsAndGivesThemBackWithTheActivation) {
   HostWindow host("host"), other("other", true, 260), hidden("hidden", false), predisabled("predisabled", true, 500);
   EnableWindow(predisabled.hwnd, FALSE);
   SetForegroundWindow(host.hwnd);
-  ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == host.hwnd; }));
+  ASSERT_TRUE(WaitUntil([&] { return GetActiveWindow() == host.hwnd; }));
   struct During {
     bool host = true, other = true, hidden = false, dialog = false, front = false;
   } during;
@@ -121,14 +121,14 @@ TEST_F(ModalRun, CloseRequestsFromOutsideEndWithCancel) {
 
 TEST_F(ModalRun, EndsWithTheResultAHandlerSets) {
   form->FindChild<TProbe>("probeA")->OnClick = [this](TObject*) { form->SetModalResult(7); };
-  formstest::MoveTo(POINT{3, 3});
+  qztest::MoveMouseTo(POINT{3, 3});
   int result = RunWith([](HWND dialog) {
     POINT p{30, 50};
     ClientToScreen(dialog, &p);
     WaitFor([&] { return GetForegroundWindow() == dialog; }, 5000);
-    formstest::MoveTo(p);
-    formstest::MouseButton(MOUSEEVENTF_LEFTDOWN);
-    formstest::MouseButton(MOUSEEVENTF_LEFTUP);
+    qztest::MoveMouseTo(p);
+    qztest::MouseButton(MOUSEEVENTF_LEFTDOWN);
+    qztest::MouseButton(MOUSEEVENTF_LEFTUP);
   });
   EXPECT_EQ(result, 7);
 }
@@ -149,7 +149,7 @@ TEST_F(ModalRun, CancelsTheThreadsMouseCaptureFirst) {
 TEST_F(ModalRun, ActivationIsLeftAloneWhenAnotherWindowTookIt) {
   HostWindow host("host");
   SetForegroundWindow(host.hwnd);
-  ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == host.hwnd; }));
+  ASSERT_TRUE(WaitUntil([&] { return GetActiveWindow() == host.hwnd; }));
   std::atomic<bool> otherUp{false}, release{false};
   std::thread elsewhere;
   int result = RunWith([&](HWND dialog) {
@@ -159,8 +159,8 @@ TEST_F(ModalRun, ActivationIsLeftAloneWhenAnotherWindowTookIt) {
       HWND w = CreateWindowExA(0, "STATIC", "elsewhere", WS_POPUP | WS_VISIBLE, 600, 600, 50, 50, nullptr, nullptr,
                                nullptr, nullptr);
       SetForegroundWindow(w);
-      otherUp = PumpUntil([&] { return GetForegroundWindow() == w; }, 5000);
-      PumpUntil([&] { return release.load(); }, 20000);
+      otherUp = WaitUntil([&] { return GetForegroundWindow() == w; }, 5000);
+      WaitUntil([&] { return release.load(); }, 20000);
       DestroyWindow(w);
     });
     WaitFor([&] { return otherUp.load(); }, 6000);
@@ -177,15 +177,15 @@ TEST_F(ModalRun, ActivationIsLeftAloneWhenAnotherWindowTookIt) {
 TEST_F(ModalRun, AFailureInAHandlerEndsTheRunAndReachesTheCaller) {
   HostWindow host("host");
   form->FindChild<TProbe>("probeA")->OnClick = [](TObject*) { throw std::runtime_error("boom"); };
-  formstest::MoveTo(POINT{3, 3});
+  qztest::MoveMouseTo(POINT{3, 3});
   try {
     RunWith([](HWND dialog) {
       POINT p{31, 51};
       ClientToScreen(dialog, &p);
       WaitFor([&] { return GetForegroundWindow() == dialog; }, 5000);
-      formstest::MoveTo(p);
-      formstest::MouseButton(MOUSEEVENTF_LEFTDOWN);
-      formstest::MouseButton(MOUSEEVENTF_LEFTUP);
+      qztest::MoveMouseTo(p);
+      qztest::MouseButton(MOUSEEVENTF_LEFTDOWN);
+      qztest::MouseButton(MOUSEEVENTF_LEFTUP);
     });
     ADD_FAILURE() << "no exception";
   } catch (const std::runtime_error& e) {

@@ -9,12 +9,12 @@
 
 using namespace forms;
 using formstest::TTestForm;
-using formstest::WaitFor;
+using qztest::WaitFor;
 
 namespace {
 
 TEST(QuitRequest, EndsTheRunIsPostedAgainAndEndsEveryLaterRun) {
-  formstest::Watchdog dog(30000, "quit");
+  qztest::Watchdog dog(30000, "quit");
   HWND host = CreateWindowExA(0, "STATIC", "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 100, 100, nullptr,
                               nullptr, nullptr, nullptr);
   DWORD self = GetCurrentThreadId();

@@ -5,6 +5,6 @@
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
-  formstest::Watchdog dog(150000, "forms tests");
+  qztest::Watchdog dog(150000, "forms tests");
   return RUN_ALL_TESTS();
 }

@@ -11,12 +11,11 @@
 using namespace forms;
 using formstest::Gbk;
 using formstest::Log;
-using formstest::MouseButton;
-using formstest::MoveTo;
-using formstest::MoveToClient;
-using formstest::PumpUntil;
 using formstest::TProbe;
 using formstest::TTestForm;
+using qztest::MouseButton;
+using qztest::MoveMouseTo;
+using qztest::WaitUntil;
 
 namespace {
 
@@ -58,7 +57,7 @@ class ShownForm : public ::testing::Test {
  protected:
   void SetUp() override {
     TProbe::log = &log;
-    MoveTo(POINT{3, 3});  // start with the pointer away from the form
+    MoveMouseTo(POINT{3, 3});  // start with the pointer away from the form
     form = std::make_unique<TTestForm>(formstest::StandardDesign("  OnShow = formShow\n"), [this](TTestForm& f) {
       f.RegisterHandler("formShow", TNotifyEvent([this](TObject*) { OnShowSeen(); }));
     });
@@ -77,9 +76,9 @@ class ShownForm : public ::testing::Test {
   void ShowInFront() {
     form->Show();
     SetForegroundWindow(form->Handle());
-    ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == form->Handle() && IsWindowVisible(form->Handle()); }));
+    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == form->Handle() && IsWindowVisible(form->Handle()); }));
     // Painted: the background shows at a spot no control covers.
-    ASSERT_TRUE(PumpUntil([&] { return PixelAt(300, 170) == Background(300, 170); }));
+    ASSERT_TRUE(WaitUntil([&] { return PixelAt(300, 170) == Background(300, 170); }));
     log.clear();
   }
 
@@ -87,7 +86,7 @@ class ShownForm : public ::testing::Test {
   COLORREF PixelAt(int x, int y) {
     POINT p{x, y};
     ClientToScreen(form->Handle(), &p);
-    return formstest::ScreenPixel(p.x, p.y);
+    return qztest::ScreenPixel(p.x, p.y);
   }
 
   // Waits until at least as many notifications as expected arrived, lets the queue run
@@ -103,8 +102,8 @@ class ShownForm : public ::testing::Test {
           kept.push_back(line);
       return kept;
     };
-    PumpUntil([&] { return relevant().size() >= expected.size(); }, 5000);
-    PumpUntil([] {
+    WaitUntil([&] { return relevant().size() >= expected.size(); }, 5000);
+    WaitUntil([] {
       MSG m;
       return !PeekMessageW(&m, nullptr, 0, 0, PM_NOREMOVE);
     }, 2000);
@@ -117,7 +116,7 @@ class ShownForm : public ::testing::Test {
     MouseButton(up);
   }
 
-  formstest::Watchdog dog{30000, "forms ui test"};
+  qztest::Watchdog dog{30000, "forms ui test"};
   Log log;
   std::unique_ptr<TTestForm> form;
   TProbe* a = nullptr;
@@ -182,7 +181,7 @@ TEST_F(ShowOrder, PopupThenColourKeyThenTopmostThenOnShowThenPlacedThenVisible) 
 }
 
 TEST(Placement, CentredOnThePrimaryScreenKeptInsideTheVirtualDesktop) {
-  formstest::Watchdog dog(30000, "placement");
+  qztest::Watchdog dog(30000, "placement");
   const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
   const int vx = GetSystemMetrics(SM_XVIRTUALSCREEN), vy = GetSystemMetrics(SM_YVIRTUALSCREEN);
   struct Case {
@@ -238,12 +237,12 @@ TEST_F(ShownForm, PaintsControlsInCreationOrderEachClippedAtItsOwnOrigin) {
   int before = a->paints;
   a->Repaint();
   EXPECT_GT(a->paints, before);
-  EXPECT_TRUE(PumpUntil([&] { return PixelAt(30, 50) == RGB(0, 255, 0); }, 3000));
+  EXPECT_TRUE(WaitUntil([&] { return PixelAt(30, 50) == RGB(0, 255, 0); }, 3000));
   // An invalidation alone waits for the next paint.
   before = a->paints;
   a->Invalidate();
   EXPECT_EQ(a->paints, before);
-  if (std::getenv("QZ_FORMS_SCREENSHOT_PAUSE")) PumpUntil([] { return false; }, 3000);
+  if (std::getenv("QZ_FORMS_SCREENSHOT_PAUSE")) WaitUntil([] { return false; }, 3000);
 }
 
 // ---- mouse routing -------------------------------------------------------------------------
@@ -251,27 +250,27 @@ TEST_F(ShownForm, PaintsControlsInCreationOrderEachClippedAtItsOwnOrigin) {
 TEST_F(ShownForm, EnterComesBeforeTheMoveThatBroughtThePointer) {
   ShowInFront();
   HWND h = form->Handle();
-  ASSERT_TRUE(MoveToClient(h, 30, 50));
+  ASSERT_TRUE(MoveMouseTo(h, 30, 50));
   ExpectLog({"enter probeA", "move 10,10 probeA"});
-  ASSERT_TRUE(MoveToClient(h, 31, 52));
+  ASSERT_TRUE(MoveMouseTo(h, 31, 52));
   ExpectLog({"move 11,12 probeA"});
-  ASSERT_TRUE(MoveToClient(h, 70, 70));  // the overlap: B is on top
+  ASSERT_TRUE(MoveMouseTo(h, 70, 70));  // the overlap: B is on top
   ExpectLog({"leave probeA", "enter probeB", "move 10,10 probeB"});
-  ASSERT_TRUE(MoveToClient(h, 200, 150));
+  ASSERT_TRUE(MoveMouseTo(h, 200, 150));
   ExpectLog({"leave probeB"});
 }
 
 TEST_F(ShownForm, LeavingTheFormSendsLeave) {
   ShowInFront();
-  ASSERT_TRUE(MoveToClient(form->Handle(), 40, 45));
+  ASSERT_TRUE(MoveMouseTo(form->Handle(), 40, 45));
   ExpectLog({"enter probeA", "move 20,5 probeA"});
-  ASSERT_TRUE(MoveTo(POINT{3, 3}));
+  ASSERT_TRUE(MoveMouseTo(POINT{3, 3}));
   ExpectLog({"leave probeA"});
 }
 
 TEST_F(ShownForm, ClickComesBeforeReleaseForASinglePressReleasedInside) {
   ShowInFront();
-  ASSERT_TRUE(MoveToClient(form->Handle(), 33, 47));
+  ASSERT_TRUE(MoveMouseTo(form->Handle(), 33, 47));
   Press(MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
   ExpectLog({"enter probeA", "move 13,7 probeA", "down L 13,7 probeA", "click probeA", "up L 13,7 probeA"});
   Press(MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
@@ -281,35 +280,35 @@ TEST_F(ShownForm, ClickComesBeforeReleaseForASinglePressReleasedInside) {
 TEST_F(ShownForm, CaptureHoldsMovesWithoutEnterOrLeaveAndNoClickOutside) {
   ShowInFront();
   HWND h = form->Handle();
-  ASSERT_TRUE(MoveToClient(h, 25, 45));
+  ASSERT_TRUE(MoveMouseTo(h, 25, 45));
   MouseButton(MOUSEEVENTF_LEFTDOWN);
   ExpectLog({"enter probeA", "move 5,5 probeA", "down L 5,5 probeA"});
   EXPECT_EQ(GetCapture(), h);
-  ASSERT_TRUE(MoveToClient(h, 70, 70));  // over B, but A holds the mouse
-  ASSERT_TRUE(MoveToClient(h, 150, 150));
+  ASSERT_TRUE(MoveMouseTo(h, 70, 70));  // over B, but A holds the mouse
+  ASSERT_TRUE(MoveMouseTo(h, 150, 150));
   ExpectLog({"move 50,30 probeA", "move 130,110 probeA"}, true);
-  ASSERT_TRUE(MoveTo(POINT{3, 3}));  // even outside the window
+  ASSERT_TRUE(MoveMouseTo(POINT{3, 3}));  // even outside the window
   POINT out{3, 3};
   ScreenToClient(h, &out);
   ExpectLog({"move " + std::to_string(out.x - 20) + "," + std::to_string(out.y - 40) + " probeA"}, true);
-  ASSERT_TRUE(MoveToClient(h, 150, 150));
+  ASSERT_TRUE(MoveMouseTo(h, 150, 150));
   MouseButton(MOUSEEVENTF_LEFTUP);
   ExpectLog({"move 130,110 probeA", "up L 130,110 probeA", "leave probeA"}, true);
   EXPECT_EQ(GetCapture(), nullptr);
   // Hover tracking works again after the capture: leaving the form is noticed.
-  ASSERT_TRUE(MoveToClient(h, 70, 70));
+  ASSERT_TRUE(MoveMouseTo(h, 70, 70));
   ExpectLog({"enter probeB", "move 10,10 probeB"});
-  ASSERT_TRUE(MoveTo(POINT{3, 3}));
+  ASSERT_TRUE(MoveMouseTo(POINT{3, 3}));
   ExpectLog({"leave probeB"});
 }
 
 TEST_F(ShownForm, PressDraggedOutAndBackStillClicks) {
   ShowInFront();
   HWND h = form->Handle();
-  ASSERT_TRUE(MoveToClient(h, 26, 46));
+  ASSERT_TRUE(MoveMouseTo(h, 26, 46));
   MouseButton(MOUSEEVENTF_LEFTDOWN);
-  ASSERT_TRUE(MoveToClient(h, 150, 150));
-  ASSERT_TRUE(MoveToClient(h, 27, 47));
+  ASSERT_TRUE(MoveMouseTo(h, 150, 150));
+  ASSERT_TRUE(MoveMouseTo(h, 27, 47));
   MouseButton(MOUSEEVENTF_LEFTUP);
   ExpectLog({"enter probeA", "move 6,6 probeA", "down L 6,6 probeA", "move 130,110 probeA", "move 7,7 probeA",
              "click probeA", "up L 7,7 probeA"},
@@ -318,7 +317,7 @@ TEST_F(ShownForm, PressDraggedOutAndBackStillClicks) {
 
 TEST_F(ShownForm, DoubleClickRaisesDblClickThenAPressAndItsReleaseNoClick) {
   ShowInFront();
-  ASSERT_TRUE(MoveToClient(form->Handle(), 36, 56));
+  ASSERT_TRUE(MoveMouseTo(form->Handle(), 36, 56));
   Press(MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
   Press(MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
   ExpectLog({"enter probeA", "move 16,16 probeA", "down L 16,16 probeA", "click probeA", "up L 16,16 probeA",
@@ -329,10 +328,10 @@ TEST_F(ShownForm, DisabledControlHearsOnlyEnterAndLeave) {
   a->SetEnabled(false);
   ShowInFront();
   HWND h = form->Handle();
-  ASSERT_TRUE(MoveToClient(h, 30, 50));
+  ASSERT_TRUE(MoveMouseTo(h, 30, 50));
   Press(MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
-  ASSERT_TRUE(MoveToClient(h, 32, 52));
-  ASSERT_TRUE(MoveToClient(h, 200, 150));
+  ASSERT_TRUE(MoveMouseTo(h, 32, 52));
+  ASSERT_TRUE(MoveMouseTo(h, 200, 150));
   ExpectLog({"enter probeA", "leave probeA"});
   EXPECT_EQ(GetCapture(), nullptr) << "a disabled control takes no capture";
 }
@@ -347,15 +346,15 @@ TEST_F(ShownForm, PointerShapeFollowsTheControlUnderIt) {
     GetCursorInfo(&ci);
     return ci.hCursor;
   };
-  ASSERT_TRUE(MoveToClient(h, 100, 90));
-  EXPECT_TRUE(PumpUntil([&] { return shape() == LoadCursor(nullptr, IDC_HAND); }, 3000));
-  ASSERT_TRUE(MoveToClient(h, 30, 50));
-  EXPECT_TRUE(PumpUntil([&] { return shape() == LoadCursor(nullptr, IDC_ARROW); }, 3000));
-  ASSERT_TRUE(MoveToClient(h, 160, 95));  // over an edit box
-  EXPECT_TRUE(PumpUntil([&] { return shape() == LoadCursor(nullptr, IDC_IBEAM); }, 3000));
+  ASSERT_TRUE(MoveMouseTo(h, 100, 90));
+  EXPECT_TRUE(WaitUntil([&] { return shape() == LoadCursor(nullptr, IDC_HAND); }, 3000));
+  ASSERT_TRUE(MoveMouseTo(h, 30, 50));
+  EXPECT_TRUE(WaitUntil([&] { return shape() == LoadCursor(nullptr, IDC_ARROW); }, 3000));
+  ASSERT_TRUE(MoveMouseTo(h, 160, 95));  // over an edit box
+  EXPECT_TRUE(WaitUntil([&] { return shape() == LoadCursor(nullptr, IDC_IBEAM); }, 3000));
   b->SetEnabled(false);  // a disabled control shows what lies below it
-  ASSERT_TRUE(MoveToClient(h, 100, 91));
-  EXPECT_TRUE(PumpUntil([&] { return shape() == LoadCursor(nullptr, IDC_ARROW); }, 3000));
+  ASSERT_TRUE(MoveMouseTo(h, 100, 91));
+  EXPECT_TRUE(WaitUntil([&] { return shape() == LoadCursor(nullptr, IDC_ARROW); }, 3000));
 }
 
 // ---- edit boxes ----------------------------------------------------------------------------
@@ -368,22 +367,22 @@ std::wstring WideText(HWND h) {
 
 TEST_F(ShownForm, FocusStartsAtTheFirstTabStopAndTabCycles) {
   ShowInFront();
-  EXPECT_TRUE(PumpUntil([&] { return GetFocus() == first->Handle(); })) << "TabOrder 0, though created second";
-  formstest::PressKey(VK_TAB);
-  EXPECT_TRUE(PumpUntil([&] { return GetFocus() == second->Handle(); }));
-  formstest::PressKey(VK_TAB);
-  EXPECT_TRUE(PumpUntil([&] { return GetFocus() == first->Handle(); }));
-  formstest::PressShiftKey(VK_TAB);
-  EXPECT_TRUE(PumpUntil([&] { return GetFocus() == second->Handle(); }));
+  EXPECT_TRUE(WaitUntil([&] { return GetFocus() == first->Handle(); })) << "TabOrder 0, though created second";
+  qztest::PressKey(VK_TAB);
+  EXPECT_TRUE(WaitUntil([&] { return GetFocus() == second->Handle(); }));
+  qztest::PressKey(VK_TAB);
+  EXPECT_TRUE(WaitUntil([&] { return GetFocus() == first->Handle(); }));
+  qztest::PressChord({VK_SHIFT, VK_TAB});
+  EXPECT_TRUE(WaitUntil([&] { return GetFocus() == second->Handle(); }));
   EXPECT_EQ(form->ActiveControl(), second);
 
   // Re-activation gives the focus back to the box that had it.
   HWND other = CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
                                nullptr, nullptr);
   SetForegroundWindow(other);
-  ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == other; }));
+  ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == other; }));
   SetForegroundWindow(form->Handle());
-  EXPECT_TRUE(PumpUntil([&] { return GetFocus() == second->Handle(); }));
+  EXPECT_TRUE(WaitUntil([&] { return GetFocus() == second->Handle(); }));
   DestroyWindow(other);
 }
 
@@ -401,16 +400,16 @@ TEST_F(ShownForm, KeyPressSeesEachByteAndAZeroSwallowsTheCharacter) {
     if (key == '*') key = 0;
   };
   ShowInFront();
-  ASSERT_TRUE(PumpUntil([&] { return GetFocus() == first->Handle(); }));
-  formstest::TypeUnicode(L"axb\u4E2Dc");
-  EXPECT_TRUE(PumpUntil([&] { return seenFirst.size() >= 5; }));
+  ASSERT_TRUE(WaitUntil([&] { return GetFocus() == first->Handle(); }));
+  qztest::TypeText(L"axb\u4E2Dc");
+  EXPECT_TRUE(WaitUntil([&] { return seenFirst.size() >= 5; }));
   EXPECT_EQ(first->Text(), "abc");
   EXPECT_EQ(seenFirst, (std::vector<unsigned char>{'a', 'x', 'b', 0xD6, 'c'})) << "stops at the first swallowed byte";
 
   second->SetFocus();
-  ASSERT_TRUE(PumpUntil([&] { return GetFocus() == second->Handle(); }));
-  formstest::TypeUnicode(L"\u4E2D*a");
-  EXPECT_TRUE(PumpUntil([&] { return seenSecond.size() >= 4; }));
+  ASSERT_TRUE(WaitUntil([&] { return GetFocus() == second->Handle(); }));
+  qztest::TypeText(L"\u4E2D*a");
+  EXPECT_TRUE(WaitUntil([&] { return seenSecond.size() >= 4; }));
   EXPECT_EQ(seenSecond, (std::vector<unsigned char>{0xD6, 0xD0, '*', 'a'}));
   EXPECT_EQ(WideText(second->Handle()), L"\u4E2Da") << "the box holds the character itself";
   EXPECT_EQ(second->Text(), Gbk(L"\u4E2D") + "a") << "Text() gives its GBK bytes";
@@ -423,29 +422,29 @@ TEST_F(ShownForm, KeyDownSeesTheKeyAndAZeroSwallowsIt) {
     if (key == VK_LEFT) key = 0;
   };
   ShowInFront();
-  ASSERT_TRUE(PumpUntil([&] { return GetFocus() == first->Handle(); }));
-  formstest::TypeUnicode(L"ab");
-  formstest::PressKey(VK_LEFT);
-  formstest::TypeUnicode(L"c");
-  EXPECT_TRUE(PumpUntil([&] { return first->Text().size() >= 3; }));
+  ASSERT_TRUE(WaitUntil([&] { return GetFocus() == first->Handle(); }));
+  qztest::TypeText(L"ab");
+  qztest::PressKey(VK_LEFT);
+  qztest::TypeText(L"c");
+  EXPECT_TRUE(WaitUntil([&] { return first->Text().size() >= 3; }));
   EXPECT_EQ(first->Text(), "abc") << "the swallowed Left did not move the caret";
   EXPECT_NE(std::find(keys.begin(), keys.end(), VK_LEFT), keys.end());
 
   // Without a handler the same keys do move the caret.
   second->SetFocus();
-  ASSERT_TRUE(PumpUntil([&] { return GetFocus() == second->Handle(); }));
-  formstest::TypeUnicode(L"ab");
-  formstest::PressKey(VK_LEFT);
-  formstest::TypeUnicode(L"c");
-  EXPECT_TRUE(PumpUntil([&] { return second->Text().size() >= 3; }));
+  ASSERT_TRUE(WaitUntil([&] { return GetFocus() == second->Handle(); }));
+  qztest::TypeText(L"ab");
+  qztest::PressKey(VK_LEFT);
+  qztest::TypeText(L"c");
+  EXPECT_TRUE(WaitUntil([&] { return second->Text().size() >= 3; }));
   EXPECT_EQ(second->Text(), "acb");
 }
 
 TEST_F(ShownForm, MaxLengthAndPasswordChar) {
   ShowInFront();
   second->SetFocus();
-  ASSERT_TRUE(PumpUntil([&] { return GetFocus() == second->Handle(); }));
-  formstest::TypeUnicode(L"abcdefgh");  // each key handled before the next is sent
+  ASSERT_TRUE(WaitUntil([&] { return GetFocus() == second->Handle(); }));
+  qztest::TypeText(L"abcdefgh");  // each key handled before the next is sent
   EXPECT_EQ(second->Text(), "abcde");
   EXPECT_EQ(SendMessageW(second->Handle(), EM_GETPASSWORDCHAR, 0, 0), '*');
   EXPECT_TRUE(GetWindowLongW(second->Handle(), GWL_STYLE) & ES_PASSWORD);
@@ -461,7 +460,7 @@ TEST_F(ShownForm, MaxLengthAndPasswordChar) {
 // ---- timer ---------------------------------------------------------------------------------
 
 TEST(Timer, TicksThroughTheQueueWhileEnabledAndStopsWhenDisabled) {
-  formstest::Watchdog dog(30000, "timer");
+  qztest::Watchdog dog(30000, "timer");
   TTestForm form(formstest::StandardDesign());
   TTimer* timer = form.CreateOwned<TTimer>();
   TTimer* clock = form.CreateOwned<TTimer>();
@@ -473,20 +472,20 @@ TEST(Timer, TicksThroughTheQueueWhileEnabledAndStopsWhenDisabled) {
     ++ticks;
   };
   timer->SetEnabled(true);
-  EXPECT_TRUE(PumpUntil([&] { return ticks >= 3; }));
+  EXPECT_TRUE(WaitUntil([&] { return ticks >= 3; }));
   timer->SetEnabled(false);
   int stoppedAt = ticks;
   clock->SetInterval(30);
   clock->OnTimer = [&](TObject*) { ++clockTicks; };
   clock->SetEnabled(true);
-  EXPECT_TRUE(PumpUntil([&] { return clockTicks >= 5; }));
+  EXPECT_TRUE(WaitUntil([&] { return clockTicks >= 5; }));
   EXPECT_EQ(ticks, stoppedAt);
 }
 
 // ---- window classes --------------------------------------------------------------------------
 
 TEST(WindowClasses, RegisteredWhileNeededAndGoneWithTheLastWindow) {
-  formstest::Watchdog dog(30000, "classes");
+  qztest::Watchdog dog(30000, "classes");
   EXPECT_FALSE(ClassRegistered("QZFormsWindow"));
   {
     TTestForm one(formstest::StandardDesign());
