@@ -1,5 +1,7 @@
 // The image buttons painted into a memory surface: where image and caption land, the looks
 // of each phase, the faded and palette images, the frames, fitting, and design reading.
+#include "WinHarness.h"  // first: it brings winsock2.h ahead of windows.h
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -552,7 +554,7 @@ TEST_F(ButtonPaint, DesignFillsPropertiesAndImagesWithoutFading) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  wtest::Watchdog dog(60000, "widgets paint tests");
+  qztest::Watchdog dog(60000, "widgets paint tests");
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

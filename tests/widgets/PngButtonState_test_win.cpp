@@ -1,6 +1,8 @@
 // The image buttons on a real form: phases and the pointer flag driven through the toolkit's
 // notifications in its order, the immediate repaints (counted as paints the form makes),
 // loading from a design, and the same phases through real mouse input.
+#include "WinHarness.h"  // first: it brings winsock2.h ahead of windows.h
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -20,20 +22,10 @@ using pngimage::TPNGObject;
 using widgets::TPNGButton;
 using widgets::TPngButtonEx;
 
-// Pumps this thread's messages until `condition` holds or the deadline passes.
-bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = 5000) {
-  const DWORD start = GetTickCount();
-  for (;;) {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-    if (condition()) return true;
-    if (GetTickCount() - start > timeoutMs) return false;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-  }
-}
+using qztest::MouseButton;
+using qztest::MoveMouseTo;
+using qztest::ScreenPixel;
+using qztest::WaitUntil;
 
 // Counts the paints the form asks of the button and notes what the button looked like.
 template <class Base>
@@ -115,22 +107,10 @@ class TestForm : public forms::TForm {
   TPngButtonEx* login = nullptr;
 };
 
-// ---------------------------------------------------------------- real mouse input
-
-void MouseAt(int x, int y, DWORD extraFlags = 0) {
-  const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
-  INPUT in{};
-  in.type = INPUT_MOUSE;
-  in.mi.dx = (x * 65536 + w - 1) / w;
-  in.mi.dy = (y * 65536 + h - 1) / h;
-  in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | extraFlags;
-  SendInput(1, &in, sizeof in);
-}
-
 class ButtonOnForm : public ::testing::Test {
  protected:
   void SetUp() override {
-    MouseAt(1270, 1010);  // far from the form, so no stray enter reaches the buttons
+    MoveMouseTo(POINT{1270, 1010});  // far from the form, so no stray enter reaches the buttons
     form_ = std::make_unique<TestForm>();
     plain_ = form_->CreateOwned<Counting<TPNGButton>>();
     plain_->SetBounds(10, 10, 40, 30);
@@ -336,15 +316,8 @@ TEST_F(ButtonOnForm, DesignBuildsTheButtonsWithoutFadedCopies) {
   EXPECT_EQ(login->ImageFaded().AlphaScanline(0)[0], 85);
 }
 
-COLORREF ScreenPixel(int x, int y) {
-  HDC screen = GetDC(nullptr);
-  const COLORREF c = GetPixel(screen, x, y);
-  ReleaseDC(nullptr, screen);
-  return c;
-}
-
 TEST_F(ButtonOnForm, RealMouseHoverPressClickDoubleClickAndLeave) {
-  wtest::Watchdog dog(30000, "real mouse input");
+  qztest::Watchdog dog(30000, "real mouse input");
   TPNGButton* close = form_->close;
   POINT lastMove{-1000, -1000};
   int dblClicks = 0;
@@ -361,28 +334,28 @@ TEST_F(ButtonOnForm, RealMouseHoverPressClickDoubleClickAndLeave) {
   const COLORREF normal = RGB(245, 245, 245), over = RGB(67, 163, 233);
 
   ASSERT_TRUE(WaitUntil([&] { return ScreenPixel(bx, by) == normal; })) << "normal look on screen";
-  MouseAt(bx, by);
+  MoveMouseTo(POINT{bx, by});
   ASSERT_TRUE(WaitUntil([&] { return close->PointerInside(); })) << "hover";
   ASSERT_TRUE(WaitUntil([&] { return ScreenPixel(bx, by) == over; })) << "over look on screen";
-  MouseAt(bx, by, MOUSEEVENTF_LEFTDOWN);
+  MouseButton(MOUSEEVENTF_LEFTDOWN);  // at bx, by
   ASSERT_TRUE(WaitUntil([&] { return close->Phase() == widgets::pbpPressed; })) << "press";
   // The pressed look moves the over image 2 pixels right and down.
   ASSERT_TRUE(WaitUntil([&] { return ScreenPixel(wr.left + 200 + 4, wr.top + 5 + 3) == RGB(255, 255, 255); }))
       << "form colour where the image was";
-  MouseAt(bx, by, MOUSEEVENTF_LEFTUP);
+  MouseButton(MOUSEEVENTF_LEFTUP);  // at bx, by
   ASSERT_TRUE(WaitUntil([&] { return form_->closeClicks == 1; })) << "click";
   EXPECT_EQ(close->Phase(), widgets::pbpIdle);
 
   // Press, drag off, release outside: no click, and the flag clears with the next move.
-  MouseAt(bx, by, MOUSEEVENTF_LEFTDOWN);
+  MouseButton(MOUSEEVENTF_LEFTDOWN);  // at bx, by
   ASSERT_TRUE(WaitUntil([&] { return close->Phase() == widgets::pbpPressed; }));
-  MouseAt(wr.left + 60, wr.top + 20);
+  MoveMouseTo(POINT{wr.left + 60, wr.top + 20});
   ASSERT_TRUE(WaitUntil([&] { return lastMove.x == 60 - 200 && lastMove.y == 20 - 5; })) << "captured move";
   EXPECT_TRUE(close->PointerInside()) << "no leave while captured";
   EXPECT_EQ(close->Phase(), widgets::pbpPressed);
-  MouseAt(wr.left + 60, wr.top + 20, MOUSEEVENTF_LEFTUP);
+  MouseButton(MOUSEEVENTF_LEFTUP);  // at wr.left + 60, wr.top + 20
   ASSERT_TRUE(WaitUntil([&] { return close->Phase() == widgets::pbpIdle; }));
-  MouseAt(wr.left + 61, wr.top + 21);
+  MoveMouseTo(POINT{wr.left + 61, wr.top + 21});
   ASSERT_TRUE(WaitUntil([&] { return !close->PointerInside(); })) << "leave after the release";
   ASSERT_TRUE(WaitUntil([&] { return ScreenPixel(bx, by) == normal; })) << "normal look again";
   EXPECT_EQ(form_->closeClicks, 1);
@@ -390,21 +363,15 @@ TEST_F(ButtonOnForm, RealMouseHoverPressClickDoubleClickAndLeave) {
   // A double click: one click from the first release, the second press is an ordinary
   // press, and its release brings no click. Away from the earlier presses, so that none of
   // them pairs with the first press of this one.
-  MouseAt(wr.left + 201, wr.top + 6);
+  MoveMouseTo(POINT{wr.left + 201, wr.top + 6});
   ASSERT_TRUE(WaitUntil([&] { return close->PointerInside(); }));
-  INPUT clicks[4] = {};
-  const DWORD flags[4] = {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP};
-  for (int i = 0; i < 4; ++i) {
-    clicks[i].type = INPUT_MOUSE;
-    clicks[i].mi.dwFlags = flags[i];
-  }
   // Let the double-click time of the earlier presses run out, so that only the burst's own
   // second press can pair with its first.
   const DWORD pairingEnds = GetTickCount() + GetDoubleClickTime() + 100;
   WaitUntil([&] { return static_cast<LONG>(GetTickCount() - pairingEnds) >= 0; }, GetDoubleClickTime() + 1000);
   dblClicks = 0;
   trail.clear();
-  SendInput(4, clicks, sizeof(INPUT));
+  qztest::MouseButtons({MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
   ASSERT_TRUE(WaitUntil([&] { return dblClicks == 1 && close->Phase() == widgets::pbpIdle; })) << "double click: dbl " << dblClicks << " phase " << int(close->Phase()) << " clicks " << form_->closeClicks << " " << trail;
   WaitUntil([&] { return form_->closeClicks > 2; }, 300);  // a wrong second click would show by now
   EXPECT_EQ(form_->closeClicks, 2);
@@ -413,7 +380,7 @@ TEST_F(ButtonOnForm, RealMouseHoverPressClickDoubleClickAndLeave) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  wtest::Watchdog dog(120000, "widgets form tests");
+  qztest::Watchdog dog(120000, "widgets form tests");
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -1,5 +1,6 @@
-// Helpers of the button tests under Wine: a watchdog, a 32-bit memory surface to paint
-// buttons into, and reference drawing to compare with. Windows-only.
+// Helpers of the button tests alone: a 32-bit memory surface to paint buttons into, and
+// reference drawing to compare with (owners from forms/WinHandles.h, since these tests
+// link the toolkit). The watchdog, waiting and input come from WinHarness.h. Windows-only.
 #pragma once
 
 #include <windows.h>
@@ -17,40 +18,6 @@
 #include "../../image/PngImage.h"
 
 namespace wtest {
-
-// Ends the process with a failure unless destroyed before the deadline.
-class Watchdog {
- public:
-  Watchdog(DWORD deadlineMs, const char* what)
-      : what_(what), deadline_(deadlineMs), cancel_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
-    thread_ = CreateThread(nullptr, 0, &Watchdog::Run, this, 0, nullptr);
-  }
-  ~Watchdog() {
-    SetEvent(cancel_);
-    WaitForSingleObject(thread_, INFINITE);
-    CloseHandle(thread_);
-    CloseHandle(cancel_);
-  }
-  Watchdog(const Watchdog&) = delete;
-  Watchdog& operator=(const Watchdog&) = delete;
-
- private:
-  static DWORD WINAPI Run(void* param) {
-    auto* self = static_cast<Watchdog*>(param);
-    if (WaitForSingleObject(self->cancel_, self->deadline_) == WAIT_TIMEOUT) {
-      std::fprintf(stderr, "watchdog: %s did not finish in time\n", self->what_);
-      std::fflush(stderr);
-      ExitProcess(3);
-    }
-    return 0;
-  }
-  const char* what_;
-  DWORD deadline_;
-  HANDLE cancel_;
-  HANDLE thread_ = nullptr;
-};
-
-inline COLORREF Rgb(uint8_t r, uint8_t g, uint8_t b) { return RGB(r, g, b); }
 
 // A top-down 32-bit DIB selected into a memory DC, filled with one colour.
 class Surface {
