@@ -13,12 +13,15 @@
 #include "LoginHost_win.h"
 #include "image/PngImage.h"
 
-using namespace loginhost;
+using loginhost::ActiveLoginFn;
+using loginhost::HostWindow;
+using loginhost::RunDialog;
+using namespace qztest;
 
 namespace {
 
-Library& Dll() {
-  static Library lib(QZ_LOGIN_DLL);
+LoginLibrary& Dll() {
+  static LoginLibrary lib(QZ_LOGIN_DLL);
   return lib;
 }
 
@@ -58,13 +61,6 @@ std::vector<std::string> LibraryClasses(DWORD thread) {
        m = FindWindowExA(HWND_MESSAGE, m, nullptr, nullptr))
     if (GetWindowThreadProcessId(m, nullptr) == thread) c.Add(m);
   return c.names;
-}
-
-RECT ClientRectOnScreen(HWND hwnd) {
-  RECT r;
-  GetClientRect(hwnd, &r);
-  MapWindowPoints(hwnd, nullptr, reinterpret_cast<POINT*>(&r), 2);
-  return r;
 }
 
 // Bounds of a child window in its parent's client coordinates.
@@ -116,8 +112,7 @@ bool SameColor(COLORREF a, COLORREF b, int tolerance = 0) {
 // naming what was seen otherwise.
 ::testing::AssertionResult PixelBecomes(HWND dialog, int x, int y, COLORREF want, int tolerance = 0) {
   COLORREF seen = 0;
-  if (WaitFor([&] { return SameColor(seen = ClientPixel(dialog, x, y), want, tolerance); },
-              std::chrono::seconds(5)))
+  if (WaitFor([&] { return SameColor(seen = ClientPixel(dialog, x, y), want, tolerance); }, 5000))
     return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << ColorText(seen)
                                        << ", expected " << ColorText(want) << " +-" << tolerance;
@@ -134,7 +129,7 @@ TEST(LoginExport, ByNameAndByOrdinalOne) {
 }
 
 TEST(LoginExport, VersionRecord) {
-  const std::string path = WinePath(QZ_LOGIN_DLL);
+  const std::string path = ToWindowsPath(QZ_LOGIN_DLL);
   DWORD ignored = 0;
   DWORD size = GetFileVersionInfoSizeA(path.c_str(), &ignored);
   ASSERT_GT(size, 0u);
@@ -323,7 +318,7 @@ TEST(LoginDialog, CloseRequestFromOutsideEndsTheCall) {
       closedByRequest = WaitFor([&] { return !IsWindowVisible(dlg); });
     });
     EXPECT_TRUE(closedByRequest) << r.name << " did not end the dialog";
-    EXPECT_EQ(FindDialog(GetCurrentThreadId()), nullptr);
+    EXPECT_EQ(FindLoginDialog(GetCurrentThreadId()), nullptr);
   }
 }
 
@@ -345,7 +340,7 @@ TEST(LoginDialog, CallsAreIndependentAndLeaveNothingBehind) {
       gti.cbSize = sizeof gti;
       return GetGUIThreadInfo(owner, &gti) && gti.hwndFocus == edits.user;
     })) << "the user-name box never got the focus";
-    for (wchar_t ch : std::wstring(L"abcd")) TypeChar(ch);
+    TypeText(L"abcd");
     WaitFor([&] { return (typed = WindowTextBytes(edits.user)) == "abcd"; });
     SendMessageA(edits.password, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("secret1"));
   });
@@ -376,7 +371,7 @@ struct Artwork {
 
 Artwork LoadArtwork(const char* file) {
   Artwork art;
-  std::ifstream in(WinePath(std::string(QZ_ASSETS_DIR) + "/" + file), std::ios::binary);
+  std::ifstream in(ToWindowsPath(std::string(QZ_ASSETS_DIR) + "/" + file), std::ios::binary);
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   pngimage::TPNGObject png;
   png.LoadFromBytes(bytes);
@@ -388,7 +383,7 @@ Artwork LoadArtwork(const char* file) {
 
 // Every fully opaque pixel of `art`, drawn with its top-left at client (left, top), is on
 // the screen exactly, except in image columns [skipFrom, skipTo) where a caption may lie.
-::testing::AssertionResult ImageShownAt(const ScreenCopy& shot, const Artwork& art, int left, int top,
+::testing::AssertionResult ImageShownAt(const ScreenShot& shot, const Artwork& art, int left, int top,
                                         int skipFrom = 0, int skipTo = 0) {
   int compared = 0, wrong = 0;
   std::string first;
@@ -397,7 +392,7 @@ Artwork LoadArtwork(const char* file) {
       const uint8_t* p = &art.rgba[(static_cast<size_t>(y) * art.width + x) * 4];
       if (p[3] != 255 || (x >= skipFrom && x < skipTo)) continue;
       ++compared;
-      COLORREF seen = shot.At(left + x, top + y);
+      COLORREF seen = shot.ColorAt(left + x, top + y);
       if (seen != RGB(p[0], p[1], p[2]) && wrong++ == 0)
         first = "image (" + std::to_string(x) + ", " + std::to_string(y) + ") shows " + ColorText(seen) +
                 ", drawn " + ColorText(RGB(p[0], p[1], p[2]));
@@ -409,8 +404,7 @@ Artwork LoadArtwork(const char* file) {
 ::testing::AssertionResult ImageBecomes(HWND dlg, const Artwork& art, int left, int top, int skipFrom = 0,
                                         int skipTo = 0) {
   ::testing::AssertionResult last = ::testing::AssertionFailure();
-  WaitFor([&] { return bool(last = ImageShownAt(CopyClient(dlg), art, left, top, skipFrom, skipTo)); },
-          std::chrono::seconds(5));
+  WaitFor([&] { return bool(last = ImageShownAt(TakeClientShot(dlg), art, left, top, skipFrom, skipTo)); }, 5000);
   return last;
 }
 
@@ -437,7 +431,7 @@ TEST(LoginDialog, PaintedBackgroundAndButtons) {
   ASSERT_TRUE(Entry());
   RunDialog(Entry(), [&](HWND dlg) {
     ASSERT_NE(dlg, nullptr);
-    MoveMouseToClient(dlg, kRestX, kRestY);
+    MoveMouseTo(dlg, kRestX, kRestY);
     struct Probe {
       const char* what;
       int x, y;
@@ -472,11 +466,11 @@ TEST(LoginDialog, HoverLookThroughRealMouse) {
     for (const ButtonSpot& b : kButtons) {
       SCOPED_TRACE(b.name);
       const Artwork normal = LoadArtwork(b.normal), over = LoadArtwork(b.over);
-      MoveMouseToClient(dlg, kRestX, kRestY);
+      MoveMouseTo(dlg, kRestX, kRestY);
       EXPECT_TRUE(ImageBecomes(dlg, normal, b.imageLeft, b.imageTop, b.skipFrom, b.skipTo)) << "at rest";
-      MoveMouseToClient(dlg, b.pointerX, b.pointerY);
+      MoveMouseTo(dlg, b.pointerX, b.pointerY);
       EXPECT_TRUE(ImageBecomes(dlg, over, b.imageLeft, b.imageTop, b.skipFrom, b.skipTo)) << "pointer over it";
-      MoveMouseToClient(dlg, kRestX, kRestY);
+      MoveMouseTo(dlg, kRestX, kRestY);
       EXPECT_TRUE(ImageBecomes(dlg, normal, b.imageLeft, b.imageTop, b.skipFrom, b.skipTo)) << "pointer gone";
     }
   });
@@ -501,13 +495,13 @@ TEST(LoginDialog, PointerShapes) {
     };
     for (const Spot& s : spots) {
       const HCURSOR want = LoadCursorA(nullptr, s.cursor);
-      MoveMouseToClient(dlg, s.x, s.y);
+      MoveMouseTo(dlg, s.x, s.y);
       HCURSOR seen = nullptr;
       EXPECT_TRUE(WaitFor([&] {
         CURSORINFO ci{};
         ci.cbSize = sizeof ci;
         return GetCursorInfo(&ci) && (seen = ci.hCursor) == want;
-      }, std::chrono::seconds(5)))
+      }, 5000))
           << s.what << ": cursor " << seen;
     }
   });
@@ -528,29 +522,12 @@ TEST(LoginDialog, TabMovesBetweenTheBoxes) {
         return GetGUIThreadInfo(owner, &gti) && gti.hwndFocus == want;
       });
     };
-    auto press = [](std::initializer_list<WORD> keys) {
-      std::vector<INPUT> in;
-      for (WORD k : keys) {
-        INPUT i{};
-        i.type = INPUT_KEYBOARD;
-        i.ki.wVk = k;
-        in.push_back(i);
-      }
-      for (auto k = keys.end(); k != keys.begin();) {
-        INPUT i{};
-        i.type = INPUT_KEYBOARD;
-        i.ki.wVk = *--k;
-        i.ki.dwFlags = KEYEVENTF_KEYUP;
-        in.push_back(i);
-      }
-      SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
-    };
     ASSERT_TRUE(focusIs(edits.user));
-    press({VK_TAB});
+    PressChord({VK_TAB});
     EXPECT_TRUE(focusIs(edits.password)) << "Tab";
-    press({VK_TAB});
+    PressChord({VK_TAB});
     EXPECT_TRUE(focusIs(edits.user)) << "Tab from the last box cycles";
-    press({VK_SHIFT, VK_TAB});
+    PressChord({VK_SHIFT, VK_TAB});
     EXPECT_TRUE(focusIs(edits.password)) << "Shift+Tab";
   });
 }
@@ -565,16 +542,16 @@ TEST(LoginDialog, NoPartIsTransparent) {
   HostWindow below(RECT{0, 0, sw, sh}, under);
   RunDialog(Entry(), [&](HWND dlg) {
     ASSERT_NE(dlg, nullptr);
-    MoveMouseToClient(dlg, kRestX, kRestY);
+    MoveMouseTo(dlg, kRestX, kRestY);
     ASSERT_TRUE(PixelBecomes(dlg, 100, 15, RGB(0, 0, 0)));
     ASSERT_TRUE(ImageBecomes(dlg, LoadArtwork("close_normal.png"), 296, 7)) << "not fully painted";
-    const ScreenCopy shot = CopyClient(dlg);
+    const ScreenShot shot = TakeClientShot(dlg);
     ASSERT_EQ(shot.Width(), 320);
     ASSERT_EQ(shot.Height(), 180);
     int showing = 0, firstX = -1, firstY = -1;
     for (int y = 0; y < 180; ++y)
       for (int x = 0; x < 320; ++x)
-        if (shot.At(x, y) == under && showing++ == 0) firstX = x, firstY = y;
+        if (shot.ColorAt(x, y) == under && showing++ == 0) firstX = x, firstY = y;
     EXPECT_EQ(showing, 0) << "first at client (" << firstX << ", " << firstY << ")";
     RECT c = ClientRectOnScreen(dlg);
     for (int y = 1; y < 180; y += 22)
@@ -590,6 +567,6 @@ TEST(LoginDialog, NoPartIsTransparent) {
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  StartWatchdog(240, "login dialog test");
+  Watchdog dog(240000, "login dialog test");
   return RUN_ALL_TESTS();
 }

@@ -6,7 +6,10 @@
 
 #include "LoginHost_win.h"
 
-using namespace loginhost;
+using loginhost::ActiveLoginFn;
+using loginhost::HostWindow;
+using loginhost::RunDialog;
+using namespace qztest;
 
 namespace {
 
@@ -24,7 +27,7 @@ int WindowsOfThisThread() {
 }
 
 TEST(LoginFailure, MissingDesignIsContainedInTheExport) {
-  Library dll(QZ_LOGIN_NODESIGN_DLL);
+  LoginLibrary dll(QZ_LOGIN_NODESIGN_DLL);
   ASSERT_TRUE(dll) << "cannot load " << QZ_LOGIN_NODESIGN_DLL;
   auto entry = reinterpret_cast<ActiveLoginFn>(GetProcAddress(dll.get(), "ActiveLogin"));
   ASSERT_NE(entry, nullptr);
@@ -46,6 +49,6 @@ TEST(LoginFailure, MissingDesignIsContainedInTheExport) {
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  StartWatchdog(120, "login failure test");
+  Watchdog dog(120000, "login failure test");
   return RUN_ALL_TESTS();
 }

@@ -10,12 +10,15 @@
 
 #include "LoginHost_win.h"
 
-using namespace loginhost;
+using loginhost::ActiveLoginFn;
+using loginhost::HostWindow;
+using loginhost::RunDialog;
+using namespace qztest;
 
 namespace {
 
 TEST(LoginQuit, EndsTheCallReachesTheHostAndEndsLaterDialogs) {
-  static Library dll(QZ_LOGIN_DLL);
+  static LoginLibrary dll(QZ_LOGIN_DLL);
   ASSERT_TRUE(dll);
   auto entry = reinterpret_cast<ActiveLoginFn>(GetProcAddress(dll.get(), "ActiveLogin"));
   ASSERT_NE(entry, nullptr);
@@ -42,7 +45,7 @@ TEST(LoginQuit, EndsTheCallReachesTheHostAndEndsLaterDialogs) {
     if (WaitFor([&] { return returned.load(); })) return;
     neededHelp = true;
     WaitFor([&] {
-      HWND left = FindDialog(caller);
+      HWND left = FindLoginDialog(caller);
       if (left) PostMessageA(left, WM_CLOSE, 0, 0);
       return returned.load();
     });
@@ -60,6 +63,6 @@ TEST(LoginQuit, EndsTheCallReachesTheHostAndEndsLaterDialogs) {
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  StartWatchdog(120, "login quit test");
+  Watchdog dog(120000, "login quit test");
   return RUN_ALL_TESTS();
 }
