@@ -4,10 +4,10 @@
 #include <cctype>
 #include <iterator>
 #include <cstdlib>
-#include <map>
 
 #include "Design.h"
 #include "DesignParser.h"
+#include "NameTable.h"
 
 namespace forms {
 
@@ -323,10 +323,12 @@ class Parser {
   int line_ = 1;
 };
 
-std::map<std::string, ComponentFactory>& Registry() {
-  static std::map<std::string, ComponentFactory> registry;
-  return registry;
-}
+// At namespace scope, made before any code of the library runs: a function-local static
+// would need a thread-safe first-use guard, which links the thread library's condition
+// variables into the DLL.
+NameTable<ComponentFactory> g_registry;
+
+NameTable<ComponentFactory>& Registry() { return g_registry; }
 
 }  // namespace
 
@@ -337,8 +339,8 @@ void RegisterComponentClass(const std::string& className, ComponentFactory facto
 }
 
 ComponentFactory FindComponentClass(const std::string& className) {
-  auto it = Registry().find(className);
-  return it == Registry().end() ? nullptr : it->second;
+  const ComponentFactory* found = Registry().Find(className);
+  return found ? *found : nullptr;
 }
 
 // ---- Shared property readers -------------------------------------------------------------

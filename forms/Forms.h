@@ -14,6 +14,7 @@
 
 #include "Controls.h"
 #include "Design.h"
+#include "NameTable.h"
 
 namespace forms {
 
@@ -229,11 +230,11 @@ class TForm : public TWinControl {
   std::exception_ptr failure_;
   TWinControl* active_control_ = nullptr;
 
-  std::map<std::string, TNotifyEvent> notify_handlers_;
-  std::map<std::string, TMouseEvent> mouse_handlers_;
-  std::map<std::string, TMouseMoveEvent> mouse_move_handlers_;
-  std::map<std::string, TKeyEvent> key_handlers_;
-  std::map<std::string, TKeyPressEvent> key_press_handlers_;
+  NameTable<TNotifyEvent> notify_handlers_;
+  NameTable<TMouseEvent> mouse_handlers_;
+  NameTable<TMouseMoveEvent> mouse_move_handlers_;
+  NameTable<TKeyEvent> key_handlers_;
+  NameTable<TKeyPressEvent> key_press_handlers_;
 
   std::unique_ptr<MouseRouter> mouse_;
 };

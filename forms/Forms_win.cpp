@@ -287,11 +287,11 @@ class TForm::Reader : public DesignReader {
   TKeyPressEvent KeyPressHandler(const std::string& name) override { return Find(form_.key_press_handlers_, name); }
 
  private:
-  template <class Map>
-  typename Map::mapped_type Find(const Map& map, const std::string& name) {
-    auto it = map.find(name);
-    if (it == map.end()) throw EDesignError("no handler " + name + " of the right kind");
-    return it->second;
+  template <class T>
+  T Find(const NameTable<T>& table, const std::string& name) {
+    const T* found = table.Find(name);
+    if (!found) throw EDesignError("no handler " + name + " of the right kind");
+    return *found;
   }
   TForm& form_;
 };

@@ -1,8 +1,9 @@
 #include "WindowClass_win.h"
 
-#include <map>
 #include <stdexcept>
 #include <string>
+
+#include "NameTable.h"
 
 namespace forms {
 
@@ -14,11 +15,12 @@ HMODULE ThisModule() {
 }
 
 namespace {
-// One UI thread per process uses the toolkit, so the counts need no lock.
-std::map<std::string, int>& Counts() {
-  static std::map<std::string, int> counts;
-  return counts;
-}
+// One UI thread per process uses the toolkit, so the counts need no lock. At namespace
+// scope (made when the library loads) rather than a function-local static, whose
+// thread-safe first-use guard would link the thread library's condition variables.
+NameTable<int> g_counts;
+
+NameTable<int>& Counts() { return g_counts; }
 }  // namespace
 
 void AcquireWindowClass(const char* name, WNDPROC proc) {
@@ -38,16 +40,17 @@ void AcquireWindowClass(const char* name, WNDPROC proc) {
 }
 
 void ReleaseWindowClass(const char* name) {
-  auto it = Counts().find(name);
-  if (it == Counts().end() || it->second <= 0) return;
-  if (--it->second == 0) UnregisterClassA(name, ThisModule());  // fails while the window lives
+  int* count = Counts().Find(name);
+  if (!count || *count <= 0) return;
+  if (--*count == 0) UnregisterClassA(name, ThisModule());  // fails while the window lives
 }
 
 void UnregisterIdleWindowClasses() {
-  for (auto it = Counts().begin(); it != Counts().end();) {
+  auto& entries = Counts().Entries();
+  for (auto it = entries.begin(); it != entries.end();) {
     if (it->second == 0) {
       UnregisterClassA(it->first.c_str(), ThisModule());
-      it = Counts().erase(it);
+      it = entries.erase(it);
     } else {
       ++it;
     }
