@@ -2,8 +2,8 @@
 // shared property readers.
 #include <algorithm>
 #include <cctype>
-#include <iterator>
 #include <cstdlib>
+#include <iterator>
 
 #include "Design.h"
 #include "DesignParser.h"
@@ -60,6 +60,24 @@ namespace {
 
 // Deep enough for any real design; stops hostile input from exhausting the stack.
 constexpr int kMaxNesting = 32;
+
+// Classes of the characters inside binary data: 0-15 the value of a hex digit, then the
+// blanks SkipSpace passes over, the line break, the closing brace and everything else.
+constexpr uint8_t kHexBlank = 16, kHexNewLine = 17, kHexClose = 18, kHexBad = 19;
+struct HexClassTable {
+  uint8_t of[256];
+};
+constexpr HexClassTable MakeHexClassTable() {
+  HexClassTable t{};
+  for (int i = 0; i < 256; ++i) t.of[i] = kHexBad;
+  for (int i = 0; i < 10; ++i) t.of['0' + i] = static_cast<uint8_t>(i);
+  for (int i = 0; i < 6; ++i) t.of['a' + i] = t.of['A' + i] = static_cast<uint8_t>(10 + i);
+  t.of[' '] = t.of['\t'] = t.of['\r'] = kHexBlank;
+  t.of['\n'] = kHexNewLine;
+  t.of['}'] = kHexClose;
+  return t;
+}
+constexpr HexClassTable kHexClass = MakeHexClassTable();
 
 class Parser {
  public:
@@ -185,22 +203,7 @@ class Parser {
     } else if (c == '{') {
       ++pos_;
       v.kind = DesignValue::Kind::Binary;
-      int high = -1;
-      for (;;) {
-        SkipSpace();
-        if (AtEnd()) Fail("missing '}'");
-        char h = s_[pos_++];
-        if (h == '}') break;
-        int digit = HexDigit(h);
-        if (digit < 0) Fail("bad hex digit in binary data");
-        if (high < 0) {
-          high = digit;
-        } else {
-          v.data.push_back(static_cast<uint8_t>(high * 16 + digit));
-          high = -1;
-        }
-      }
-      if (high >= 0) Fail("odd number of hex digits in binary data");
+      BinaryData(v.data);
     } else if (c == '\'' || c == '#') {
       v.kind = DesignValue::Kind::String;
       v.text = String();
@@ -216,6 +219,39 @@ class Parser {
       Fail(std::string("unexpected character '") + c + "'");
     }
     return v;
+  }
+
+  // Hex digits in pairs up to the closing brace, blanks and line breaks anywhere between
+  // them. A picture is hundreds of thousands of digits, so each character is classified
+  // by one table look-up and the bytes are written straight into the output, sized for
+  // the most the text up to the brace can hold.
+  void BinaryData(std::vector<uint8_t>& out) {
+    const size_t close = s_.find('}', pos_);
+    out.resize(((close == std::string::npos ? s_.size() : close) - pos_) / 2);
+    uint8_t* next = out.data();
+    const auto* text = reinterpret_cast<const unsigned char*>(s_.data());
+    const size_t size = s_.size();
+    int high = -1;
+    for (;;) {
+      if (pos_ >= size) Fail("missing '}'");
+      const uint8_t kind = kHexClass.of[text[pos_++]];
+      if (kind < 16) {
+        if (high < 0) {
+          high = kind;
+        } else {
+          *next++ = static_cast<uint8_t>(high * 16 + kind);
+          high = -1;
+        }
+      } else if (kind == kHexNewLine) {
+        ++line_;
+      } else if (kind == kHexClose) {
+        break;
+      } else if (kind != kHexBlank) {
+        Fail("bad hex digit in binary data");
+      }
+    }
+    if (high >= 0) Fail("odd number of hex digits in binary data");
+    out.resize(static_cast<size_t>(next - out.data()));
   }
 
   static int HexDigit(char c) {

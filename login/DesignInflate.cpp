@@ -2,7 +2,9 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 
 namespace login {
 
@@ -15,6 +17,19 @@ struct InflateStream {
     if (open) inflateEnd(&z);
   }
 };
+size_t OnePast(size_t limit) { return limit == SIZE_MAX ? limit : limit + 1; }
+
+// Where the inflated text starts out: the gzip trailer's length when it is plausible,
+// else a guess; never more than one byte past the limit.
+size_t InitialSize(const uint8_t* data, size_t size, size_t limit) {
+  size_t guess = 64 * 1024;
+  if (size >= 18 && data[0] == 0x1f && data[1] == 0x8b) {
+    const uint8_t* t = data + size - 4;
+    guess = static_cast<size_t>(t[0] | (t[1] << 8) | (t[2] << 16) | (static_cast<uint32_t>(t[3]) << 24));
+  }
+  return std::max<size_t>(1, std::min(guess, OnePast(limit)));
+}
+
 }  // namespace
 
 std::string InflateDesign(const uint8_t* data, size_t size, size_t limit) {
@@ -27,19 +42,24 @@ std::string InflateDesign(const uint8_t* data, size_t size, size_t limit) {
   s.z.next_in = const_cast<Bytef*>(data);
   s.z.avail_in = static_cast<uInt>(size);
 
-  std::string out;
-  char chunk[16384];
+  // Inflated straight into the result, sized up front from the gzip trailer (the length
+  // modulo 2^32; only a hint, the limit is checked on what is really produced).
+  std::string out(InitialSize(data, size, limit), '\0');
+  size_t used = 0;
   for (;;) {
-    s.z.next_out = reinterpret_cast<Bytef*>(chunk);
-    s.z.avail_out = sizeof chunk;
+    if (used == out.size()) out.resize(std::min(out.size() * 2, OnePast(limit)));
+    const size_t room = std::min<size_t>(out.size() - used, UINT_MAX);
+    s.z.next_out = reinterpret_cast<Bytef*>(&out[used]);
+    s.z.avail_out = static_cast<uInt>(room);
     const int rc = inflate(&s.z, Z_NO_FLUSH);
-    const size_t produced = sizeof chunk - s.z.avail_out;
-    if (out.size() + produced > limit) throw EDesignInflateError("design larger than allowed");
-    out.append(chunk, produced);
+    const size_t produced = room - s.z.avail_out;
+    used += produced;
+    if (used > limit) throw EDesignInflateError("design larger than allowed");
     if (rc == Z_STREAM_END) break;
     if (rc != Z_OK || (produced == 0 && s.z.avail_in == 0))
       throw EDesignInflateError("corrupt or truncated design stream");
   }
+  out.resize(used);
   if (s.z.avail_in != 0) throw EDesignInflateError("bytes after the design stream");
   return out;
 }
