@@ -54,9 +54,11 @@ ScreenShot TakeClientShot(HWND hwnd, const RECT& c) {
 
 ScreenShot TakeClientShot(HWND hwnd) { return ScreenShot::Take(ClientRectOnScreen(hwnd)); }
 
+// Straight from the screen DC: exact on a 24-bit display, and cheap enough to poll every
+// millisecond.
 COLORREF ScreenPixel(int x, int y) {
-  const ScreenShot shot = ScreenShot::Take(RECT{x, y, x + 1, y + 1});
-  return shot.Width() == 1 ? shot.ColorAt(0, 0) : CLR_INVALID;
+  ScreenDc screen;
+  return GetPixel(screen.get(), x, y);
 }
 
 COLORREF ClientPixel(HWND hwnd, int x, int y) {
