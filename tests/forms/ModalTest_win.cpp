@@ -123,12 +123,8 @@ TEST_F(ModalRun, EndsWithTheResultAHandlerSets) {
   form->FindChild<TProbe>("probeA")->OnClick = [this](TObject*) { form->SetModalResult(7); };
   qztest::MoveMouseTo(POINT{3, 3});
   int result = RunWith([](HWND dialog) {
-    POINT p{30, 50};
-    ClientToScreen(dialog, &p);
     WaitFor([&] { return GetForegroundWindow() == dialog; }, 5000);
-    qztest::MoveMouseTo(p);
-    qztest::MouseButton(MOUSEEVENTF_LEFTDOWN);
-    qztest::MouseButton(MOUSEEVENTF_LEFTUP);
+    qztest::ClickAt(dialog, 30, 50);
   });
   EXPECT_EQ(result, 7);
 }
@@ -180,12 +176,8 @@ TEST_F(ModalRun, AFailureInAHandlerEndsTheRunAndReachesTheCaller) {
   qztest::MoveMouseTo(POINT{3, 3});
   try {
     RunWith([](HWND dialog) {
-      POINT p{31, 51};
-      ClientToScreen(dialog, &p);
       WaitFor([&] { return GetForegroundWindow() == dialog; }, 5000);
-      qztest::MoveMouseTo(p);
-      qztest::MouseButton(MOUSEEVENTF_LEFTDOWN);
-      qztest::MouseButton(MOUSEEVENTF_LEFTUP);
+      qztest::ClickAt(dialog, 31, 51);
     });
     ADD_FAILURE() << "no exception";
   } catch (const std::runtime_error& e) {
