@@ -25,6 +25,11 @@ const char kExitCaption[] = "\xCD\xCB\xB3\xF6";                 // 退出
 
 COLORREF Sys(int index) { return GetSysColor(index); }
 
+void PaintInto(forms::TGraphicControl* button, Surface& surface) {
+  forms::TCanvas canvas(surface.dc());
+  button->PaintOn(canvas);
+}
+
 class ButtonPaint : public ::testing::Test {
  protected:
   template <class T>
@@ -32,10 +37,6 @@ class ButtonPaint : public ::testing::Test {
     T* b = owner_.CreateOwned<T>();
     b->SetBounds(0, 0, width, height);
     return b;
-  }
-  static void PaintInto(forms::TGraphicControl* button, Surface& surface) {
-    forms::TCanvas canvas(surface.dc());
-    button->PaintOn(canvas);
   }
   static void CaptionFont(forms::TControl* b) {
     b->Font().SetName("Tahoma");
@@ -283,6 +284,13 @@ void ExpectPixels(const Surface& s, const std::vector<FramePixel>& pixels, const
   }
 }
 
+// Paints the button as it is now onto a fresh surface of its size and checks the pixels.
+void ExpectFrame(TPNGButton* b, const std::vector<FramePixel>& pixels, const char* what) {
+  Surface s(b->Width(), b->Height(), kBackground);
+  PaintInto(b, s);
+  ExpectPixels(s, pixels, what);
+}
+
 TEST_F(ButtonPaint, FlatFrameFollowsPointerPressAndDisabling) {
   TPNGButton* b = Make<TPNGButton>(20, 12);
   b->SetButtonStyle(widgets::pbsFlat);
@@ -296,21 +304,16 @@ TEST_F(ButtonPaint, FlatFrameFollowsPointerPressAndDisabling) {
   const std::vector<FramePixel> sunken = {{0, 0, COLOR_BTNSHADOW},    {18, 0, COLOR_BTNSHADOW},
                                           {19, 0, COLOR_BTNHIGHLIGHT}, {0, 11, COLOR_BTNHIGHLIGHT},
                                           {19, 11, COLOR_BTNHIGHLIGHT}, {1, 1, -1}};
-  auto check = [&](const std::vector<FramePixel>& want, const char* what) {
-    Surface s(20, 12, kBackground);
-    PaintInto(b, s);
-    ExpectPixels(s, want, what);
-  };
-  check(none, "idle");
+  ExpectFrame(b, none, "idle");
   b->DispatchMouseEnter();
-  check(raised, "hover");
+  ExpectFrame(b, raised, "hover");
   b->DispatchMouseDown(forms::mbLeft, forms::ssLeft, 3, 3);
-  check(sunken, "pressed");
+  ExpectFrame(b, sunken, "pressed");
   b->DispatchMouseMove(forms::ssLeft, 50, 50);  // captured: still inside as far as the button knows
-  check(sunken, "pressed, dragged");
+  ExpectFrame(b, sunken, "pressed, dragged");
   b->DispatchMouseUp(forms::mbLeft, 0, 50, 50);
   b->SetEnabled(false);
-  check(none, "disabled under the pointer");
+  ExpectFrame(b, none, "disabled under the pointer");
 }
 
 TEST_F(ButtonPaint, FlatFrameIsNotOverwrittenByTheCaption) {
@@ -345,19 +348,14 @@ TEST_F(ButtonPaint, DefaultFaceRaisedInEveryPhaseSunkenWhenPressed) {
                                           {1, 1, COLOR_BTNSHADOW},   {5, 1, COLOR_BTNSHADOW},
                                           {1, 5, COLOR_BTNSHADOW},   {3, 3, COLOR_BTNFACE},
                                           {17, 9, COLOR_BTNFACE}};
-  auto check = [&](const std::vector<FramePixel>& want, const char* what) {
-    Surface s(20, 12, kBackground);
-    PaintInto(b, s);
-    ExpectPixels(s, want, what);
-  };
-  check(raised, "idle");
+  ExpectFrame(b, raised, "idle");
   b->DispatchMouseEnter();
-  check(raised, "hover");
+  ExpectFrame(b, raised, "hover");
   b->DispatchMouseDown(forms::mbLeft, forms::ssLeft, 3, 3);
-  check(sunken, "pressed");
+  ExpectFrame(b, sunken, "pressed");
   b->DispatchMouseUp(forms::mbLeft, 0, 3, 3);
   b->SetEnabled(false);
-  check(raised, "disabled");
+  ExpectFrame(b, raised, "disabled");
 }
 
 TEST_F(ButtonPaint, NoImagePaintsOnlyTheFrame) {
