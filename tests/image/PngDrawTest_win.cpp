@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 #include "PngDraw_win.h"
@@ -116,38 +117,55 @@ TEST(PngDraw, PaletteTransparencyAndTheFadedLook) {
   ExpectNear(canvas.At(0, 2), Over(250, 0, 0, 85), "faded", 0, 2);
 }
 
+// Where the pixels land when the DC moves or clips them: each row prepares a fresh canvas,
+// draws, and names the pixels it expects.
 TEST(PngDraw, HonoursViewportOriginAndClipping) {
   const TPNGObject opaque = Rgba(4, {1, 2, 3, 255, 1, 2, 3, 255, 1, 2, 3, 255, 1, 2, 3, 255});
-  {
+  const TPNGObject twoRows = Rgba(4, {9, 9, 9, 255, 9, 9, 9, 255, 9, 9, 9, 255, 9, 9, 9, 255,
+                                      5, 5, 5, 255, 5, 5, 5, 255, 5, 5, 5, 255, 5, 5, 5, 255});
+  struct Spot {
+    int x, y;
+    Rgb want;
+    const char* what;
+  };
+  struct Row {
+    const char* name;
+    std::function<void(HDC)> draw;
+    std::vector<Spot> spots;
+  };
+  const Row rows[] = {
+      {"viewport origin moved",
+       [&](HDC dc) {
+         SetViewportOrgEx(dc, 7, 3, nullptr);
+         DrawPNG(dc, 2, 1, opaque);
+       },
+       {{9, 4, {1, 2, 3}, "viewport"},
+        {12, 4, {1, 2, 3}, "viewport"},
+        {2, 1, kBackground, "without viewport"},
+        {13, 4, kBackground, "right of the image"}}},
+      {"clip rectangle",
+       [&](HDC dc) {
+         IntersectClipRect(dc, 0, 0, 6, kH);
+         DrawPNG(dc, 4, 0, opaque);
+       },
+       {{4, 0, {1, 2, 3}, "inside the clip"},
+        {5, 0, {1, 2, 3}, "inside the clip"},
+        {6, 0, kBackground, "clipped"},
+        {7, 0, kBackground, "clipped"}}},
+      // Partly off the canvas to the top-left: only the part on it lands.
+      {"negative offset",
+       [&](HDC dc) { DrawPNG(dc, -2, -1, twoRows); },
+       {{0, 0, {5, 5, 5}, "negative offset"},
+        {1, 0, {5, 5, 5}, "negative offset"},
+        {2, 0, kBackground, "negative offset"},
+        {0, 1, kBackground, "negative offset"}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
     Canvas canvas;
     ASSERT_TRUE(canvas.ok());
-    SetViewportOrgEx(canvas.dc(), 7, 3, nullptr);
-    DrawPNG(canvas.dc(), 2, 1, opaque);
-    ExpectNear(canvas.At(9, 4), {1, 2, 3}, "viewport", 9, 4);
-    ExpectNear(canvas.At(12, 4), {1, 2, 3}, "viewport", 12, 4);
-    ExpectNear(canvas.At(2, 1), kBackground, "without viewport", 2, 1);
-    ExpectNear(canvas.At(13, 4), kBackground, "right of the image", 13, 4);
-  }
-  {
-    Canvas canvas;
-    ASSERT_TRUE(canvas.ok());
-    IntersectClipRect(canvas.dc(), 0, 0, 6, kH);
-    DrawPNG(canvas.dc(), 4, 0, opaque);
-    ExpectNear(canvas.At(4, 0), {1, 2, 3}, "inside the clip", 4, 0);
-    ExpectNear(canvas.At(5, 0), {1, 2, 3}, "inside the clip", 5, 0);
-    ExpectNear(canvas.At(6, 0), kBackground, "clipped", 6, 0);
-    ExpectNear(canvas.At(7, 0), kBackground, "clipped", 7, 0);
-  }
-  {
-    // Partly off the canvas to the top-left: only the part on it lands.
-    Canvas canvas;
-    ASSERT_TRUE(canvas.ok());
-    DrawPNG(canvas.dc(), -2, -1, Rgba(4, {9, 9, 9, 255, 9, 9, 9, 255, 9, 9, 9, 255, 9, 9, 9, 255, 5, 5, 5, 255,
-                                           5, 5, 5, 255, 5, 5, 5, 255, 5, 5, 5, 255}));
-    ExpectNear(canvas.At(0, 0), {5, 5, 5}, "negative offset", 0, 0);
-    ExpectNear(canvas.At(1, 0), {5, 5, 5}, "negative offset", 1, 0);
-    ExpectNear(canvas.At(2, 0), kBackground, "negative offset", 2, 0);
-    ExpectNear(canvas.At(0, 1), kBackground, "negative offset", 0, 1);
+    row.draw(canvas.dc());
+    for (const Spot& spot : row.spots) ExpectNear(canvas.At(spot.x, spot.y), spot.want, spot.what, spot.x, spot.y);
   }
 }
 
