@@ -19,6 +19,14 @@ bool WaitReadable(SOCKET s, int timeoutMs) {
   timeval tv = ToTimeval(timeoutMs);
   return ::select(0, &set, nullptr, nullptr, &tv) > 0;
 }
+// 127.0.0.1:port.
+sockaddr_in Loopback(std::uint16_t port) {
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(port);
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  return addr;
+}
 }  // namespace
 
 void Startup() {
@@ -33,10 +41,7 @@ Sock Listen(std::uint16_t port, std::uint16_t* boundPort, int backlog) {
   Startup();
   SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
   if (s == INVALID_SOCKET) return kInvalid;
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(port);
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  sockaddr_in addr = Loopback(port);
   if (::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(s, backlog) != 0) {
     ::closesocket(s);
     return kInvalid;
@@ -60,10 +65,7 @@ Sock Connect(std::uint16_t port) {
   Startup();
   SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
   if (s == INVALID_SOCKET) return kInvalid;
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(port);
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  sockaddr_in addr = Loopback(port);
   if (::connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
     ::closesocket(s);
     return kInvalid;
