@@ -112,11 +112,20 @@ TEST_F(ScreenTest, TheLoginButtonLooksFadedWhileThePostIsPending) {
   // Enter, so that the pointer stays away and no hover look mixes in.
   PressKey(VK_RETURN);
   ASSERT_TRUE(service.WaitForRequests(1));
-  ScreenShot faded = TakeClientShot(dialog_, kLoginButtonRect);
-  ASSERT_FALSE(session_->Ended()) << "the post ended before the faded look was read";
+  // The faded copy is painted before the post starts, but under load Wine may put it on
+  // the screen a little later: read until it shows (or the deadline), then judge.
+  ScreenShot faded;
   int differing = 0;
-  for (int y = 0; y < faded.Height(); ++y)
-    for (int x = 0; x < faded.Width(); ++x) differing += faded.At(x, y) != normal.At(x, y) ? 1 : 0;
+  WaitUntil(
+      [&] {
+        faded = TakeClientShot(dialog_, kLoginButtonRect);
+        differing = 0;
+        for (int y = 0; y < faded.Height(); ++y)
+          for (int x = 0; x < faded.Width(); ++x) differing += faded.At(x, y) != normal.At(x, y) ? 1 : 0;
+        return differing > faded.Width() * faded.Height() / 4 && MeanBrightness(faded) > MeanBrightness(normal) + 5;
+      },
+      1500);  // inside the client's 2 s wait for the answer, while the post is pending
+  ASSERT_FALSE(session_->Ended()) << "the post ended before the faded look was read";
   EXPECT_GT(differing, faded.Width() * faded.Height() / 4);
   EXPECT_GT(MeanBrightness(faded), MeanBrightness(normal) + 5)
       << "normal " << MeanBrightness(normal) << " faded " << MeanBrightness(faded);
