@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -84,12 +83,6 @@ EditBoxes FindEdits(HWND dialog) {
     if (r.left == 63 && r.top == 85) boxes.password = c;
   }
   return boxes;
-}
-
-std::string WindowTextBytes(HWND hwnd) {
-  char buf[256] = {};
-  int n = GetWindowTextA(hwnd, buf, sizeof buf);
-  return std::string(buf, n > 0 ? n : 0);
 }
 
 std::string Hex(const std::string& bytes) {
@@ -209,7 +202,7 @@ TEST(LoginDialog, WindowAsTheHostSeesIt) {
     EXPECT_EQ(flags, static_cast<DWORD>(LWA_COLORKEY));
     EXPECT_EQ(key, RGB(255, 0, 255));
 
-    EXPECT_EQ(Hex(WindowTextBytes(dlg)), "D3 C3 BB A7 B5 C7 C2 BD ");
+    EXPECT_EQ(Hex(WindowTextA(dlg)), "D3 C3 BB A7 B5 C7 C2 BD ");
     EXPECT_EQ(GetWindow(dlg, GW_OWNER), nullptr);
     EXPECT_EQ(GetParent(dlg), nullptr);
 
@@ -228,12 +221,7 @@ TEST(LoginDialog, WindowAsTheHostSeesIt) {
     EXPECT_EQ(SendMessageA(edits.password, EM_GETPASSWORDCHAR, 0, 0), '*');
 
     HWND focus = nullptr;
-    EXPECT_TRUE(WaitFor([&] {
-      GUITHREADINFO gti{};
-      gti.cbSize = sizeof gti;
-      GetGUIThreadInfo(caller, &gti);
-      return (focus = gti.hwndFocus) == edits.user;
-    })) << "focus is on " << focus;
+    EXPECT_TRUE(WaitFor([&] { return (focus = FocusOfThread(caller)) == edits.user; })) << "focus is on " << focus;
   });
   EXPECT_EQ(GetActiveWindow(), nullptr) << "a host without windows gets none made active";
 }
@@ -335,13 +323,10 @@ TEST(LoginDialog, CallsAreIndependentAndLeaveNothingBehind) {
     EditBoxes edits = FindEdits(dlg);
     ASSERT_NE(edits.user, nullptr);
     const DWORD owner = GetWindowThreadProcessId(dlg, nullptr);
-    ASSERT_TRUE(WaitFor([&] {
-      GUITHREADINFO gti{};
-      gti.cbSize = sizeof gti;
-      return GetGUIThreadInfo(owner, &gti) && gti.hwndFocus == edits.user;
-    })) << "the user-name box never got the focus";
+    ASSERT_TRUE(WaitFor([&] { return FocusOfThread(owner) == edits.user; }))
+        << "the user-name box never got the focus";
     TypeText(L"abcd");
-    WaitFor([&] { return (typed = WindowTextBytes(edits.user)) == "abcd"; });
+    WaitFor([&] { return (typed = WindowTextA(edits.user)) == "abcd"; });
     SendMessageA(edits.password, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("secret1"));
   });
   EXPECT_EQ(typed, "abcd") << "typing into the first dialog";
@@ -358,8 +343,8 @@ TEST(LoginDialog, CallsAreIndependentAndLeaveNothingBehind) {
     ASSERT_NE(dlg, nullptr);
     EditBoxes edits = FindEdits(dlg);
     ASSERT_NE(edits.user, nullptr);
-    EXPECT_EQ(WindowTextBytes(edits.user), "");
-    EXPECT_EQ(WindowTextBytes(edits.password), "");
+    EXPECT_EQ(WindowTextA(edits.user), "");
+    EXPECT_EQ(WindowTextA(edits.password), "");
   });
 }
 
@@ -515,13 +500,7 @@ TEST(LoginDialog, TabMovesBetweenTheBoxes) {
     const DWORD owner = GetWindowThreadProcessId(dlg, nullptr);
     EditBoxes edits = FindEdits(dlg);
     ASSERT_NE(edits.password, nullptr);
-    auto focusIs = [&](HWND want) {
-      return WaitFor([&] {
-        GUITHREADINFO gti{};
-        gti.cbSize = sizeof gti;
-        return GetGUIThreadInfo(owner, &gti) && gti.hwndFocus == want;
-      });
-    };
+    auto focusIs = [&](HWND want) { return WaitFor([&] { return FocusOfThread(owner) == want; }); };
     ASSERT_TRUE(focusIs(edits.user));
     PressChord({VK_TAB});
     EXPECT_TRUE(focusIs(edits.password)) << "Tab";
