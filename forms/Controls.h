@@ -10,6 +10,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -87,6 +88,10 @@ class TComponent : public TObject {
   virtual bool ReadProperty(const std::string& name, const DesignValue& value, DesignReader& reader);
   // Called once the whole design has been read.
   virtual void Loaded() {}
+  // True while a stored design is being read into the component (set by the reader until
+  // just before Loaded): sizes that follow several properties are worked out once, then.
+  bool Loading() const { return loading_; }
+  void SetLoading(bool loading) { loading_ = loading; }
 
  protected:
   // Destroys the owned components now, newest first. Derived classes whose members the
@@ -95,6 +100,7 @@ class TComponent : public TObject {
 
  private:
   TComponent* owner_;
+  bool loading_ = false;
   std::string name_;
   std::vector<std::unique_ptr<TComponent>> owned_;
 };
@@ -102,7 +108,9 @@ class TComponent : public TObject {
 enum TFontStyle : uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 using TFontStyles = uint8_t;
 
-// A logical font; owns its GDI font handle, remade lazily after a change.
+// A logical font; holds its GDI font handle, made lazily after a change. Fonts copied with
+// Assign share one handle (the same attributes make the same font), so controls that follow
+// their parent's font and the canvases they paint with make no fonts of their own.
 class TFont : public TObject {
  public:
   TFont();
@@ -122,17 +130,19 @@ class TFont : public TObject {
   void SetStyle(TFontStyles style);
   void SetCharset(uint8_t charset);
 
-  HFONT Handle() const;  // created on demand, owned by the font
+  HFONT Handle() const;  // created on demand, released with the last font sharing it
   TNotifyEvent OnChange;
 
  private:
+  using SharedFont = std::shared_ptr<std::remove_pointer_t<HFONT>>;
+  const SharedFont& Shared() const;
   void Changed();
   std::string name_ = "Tahoma";
   int height_ = -11;
   TColor color_ = clWindowText;
   TFontStyles style_ = 0;
   uint8_t charset_ = DEFAULT_CHARSET;
-  mutable HFONT handle_ = nullptr;
+  mutable SharedFont handle_;
 };
 
 enum TBrushStyle : uint8_t { bsSolid, bsClear };

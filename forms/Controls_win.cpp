@@ -51,9 +51,7 @@ bool TComponent::ReadProperty(const std::string& name, const DesignValue& value,
 
 TFont::TFont() = default;
 
-TFont::~TFont() {
-  if (handle_) DeleteObject(handle_);
-}
+TFont::~TFont() = default;
 
 void TFont::Assign(const TFont& other) {
   if (&other == this) return;
@@ -62,7 +60,8 @@ void TFont::Assign(const TFont& other) {
   color_ = other.color_;
   style_ = other.style_;
   charset_ = other.charset_;
-  Changed();
+  handle_ = other.Shared();
+  if (OnChange) OnChange(this);
 }
 
 void TFont::SetName(const std::string& name) {
@@ -92,14 +91,13 @@ void TFont::SetCharset(uint8_t charset) {
 }
 
 void TFont::Changed() {
-  if (handle_) {
-    DeleteObject(handle_);
-    handle_ = nullptr;
-  }
+  handle_.reset();
   if (OnChange) OnChange(this);
 }
 
-HFONT TFont::Handle() const {
+HFONT TFont::Handle() const { return Shared().get(); }
+
+const TFont::SharedFont& TFont::Shared() const {
   if (!handle_) {
     LOGFONTA lf{};
     lf.lfHeight = height_;
@@ -113,8 +111,11 @@ HFONT TFont::Handle() const {
     lf.lfQuality = DEFAULT_QUALITY;
     lf.lfPitchAndFamily = DEFAULT_PITCH;
     std::strncpy(lf.lfFaceName, name_.c_str(), LF_FACESIZE - 1);
-    handle_ = CreateFontIndirectA(&lf);
-    if (!handle_) handle_ = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    if (HFONT made = CreateFontIndirectA(&lf)) {
+      handle_ = SharedFont(made, [](HFONT font) { DeleteObject(font); });
+    } else {
+      handle_ = SharedFont(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)), [](HFONT) {});
+    }
   }
   return handle_;
 }

@@ -321,6 +321,7 @@ void TForm::ReadNode(const DesignNode& node, TWinControl* parent, std::vector<TC
     TComponent* component = factory(this);
     if (!component || component->Owner() != this)
       throw EDesignError("factory of " + child.className + " made no component owned by the form");
+    component->SetLoading(true);
     component->SetName(child.name);
     created.push_back(component);
     if (auto* control = dynamic_cast<TControl*>(component)) control->SetParent(parent);
@@ -341,6 +342,7 @@ void TForm::ReadDesign(const std::string& text) {
   std::vector<TComponent*> created;
   ReadNode(root, this, created, reader);
   ScaleForScreen();
+  for (TComponent* c : created) c->SetLoading(false);
   for (TComponent* c : created) c->Loaded();
   Loaded();
 }

@@ -104,6 +104,7 @@ class TbsSkinTextLabel : public TGraphicControl {
 
  private:
   std::vector<std::string> lines_;
+  std::vector<int> line_heights_;  // as last measured, one per line
   bool use_skin_font_ = true;
   bool use_skin_color_ = true;
   std::string skin_data_name_;

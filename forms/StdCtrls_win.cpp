@@ -296,7 +296,9 @@ void TRzLabel::FontChanged() {
 }
 
 void TRzLabel::AdjustSize() {
-  if (!auto_size_) return;
+  // While the design is read, each font property and the caption would measure again;
+  // Loaded measures once with the final values.
+  if (!auto_size_ || Loading()) return;
   SIZE size = MeasureLine(Font(), caption_);
   SetBounds(Left(), Top(), size.cx, size.cy);
 }
@@ -349,7 +351,9 @@ void TbsSkinTextLabel::FontChanged() {
 }
 
 void TbsSkinTextLabel::AdjustSize() {
+  if (Loading()) return;  // Loaded measures once with the final font and lines
   int width = 0, height = 0;
+  line_heights_.clear();
   if (lines_.empty()) {
     height = MeasureLine(Font(), " ").cy;
   }
@@ -357,16 +361,20 @@ void TbsSkinTextLabel::AdjustSize() {
     SIZE size = MeasureLine(Font(), line.empty() ? std::string(" ") : line);
     width = std::max(width, static_cast<int>(line.empty() ? 0 : size.cx));
     height += size.cy;
+    line_heights_.push_back(size.cy);
   }
   SetBounds(Left(), Top(), width, height);
 }
 
 void TbsSkinTextLabel::Paint() {
+  // Every change of the font or the lines measured them again; a paint reuses that.
+  const bool measured = line_heights_.size() == lines_.size();
   int y = 0;
-  for (const std::string& line : lines_) {
-    SIZE size = MeasureLine(Font(), line.empty() ? std::string(" ") : line);
-    DrawLine(Canvas(), Font(), Enabled(), RECT{0, y, Width(), y + size.cy}, line);
-    y += size.cy;
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    const std::string& line = lines_[i];
+    const int height = measured ? line_heights_[i] : MeasureLine(Font(), line.empty() ? std::string(" ") : line).cy;
+    DrawLine(Canvas(), Font(), Enabled(), RECT{0, y, Width(), y + height}, line);
+    y += height;
   }
 }
 
