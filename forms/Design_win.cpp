@@ -229,27 +229,43 @@ class Parser {
     const size_t close = s_.find('}', pos_);
     out.resize(((close == std::string::npos ? s_.size() : close) - pos_) / 2);
     uint8_t* next = out.data();
-    const auto* text = reinterpret_cast<const unsigned char*>(s_.data());
-    const size_t size = s_.size();
+    // Position and line count in locals while the digits run; written back for Fail and
+    // at the end.
+    const auto* const text = reinterpret_cast<const unsigned char*>(s_.data());
+    const unsigned char* p = text + pos_;
+    const unsigned char* const end = text + s_.size();
+    int lines = 0;
+    auto sync = [&] {
+      pos_ = static_cast<size_t>(p - text);
+      line_ += lines;
+      lines = 0;
+    };
     int high = -1;
     for (;;) {
-      if (pos_ >= size) Fail("missing '}'");
-      const uint8_t kind = kHexClass.of[text[pos_++]];
+      if (p == end) {
+        sync();
+        Fail("missing '}'");
+      }
+      const uint8_t kind = kHexClass.of[*p++];
       if (kind < 16) {
-        if (high < 0) {
-          high = kind;
-        } else {
+        if (high >= 0) {
           *next++ = static_cast<uint8_t>(high * 16 + kind);
           high = -1;
+        } else if (p != end && kHexClass.of[*p] < 16) {
+          *next++ = static_cast<uint8_t>(kind * 16 + kHexClass.of[*p++]);  // a whole pair
+        } else {
+          high = kind;
         }
       } else if (kind == kHexNewLine) {
-        ++line_;
+        ++lines;
       } else if (kind == kHexClose) {
         break;
       } else if (kind != kHexBlank) {
+        sync();
         Fail("bad hex digit in binary data");
       }
     }
+    sync();
     if (high >= 0) Fail("odd number of hex digits in binary data");
     out.resize(static_cast<size_t>(next - out.data()));
   }
