@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "WinHarness.h"  // before Forms.h: it brings winsock2.h ahead of windows.h
 #include "Forms.h"
+#include "WinHarness.h"
 
 namespace formstest {
 

@@ -105,7 +105,8 @@ class DialogSession {
 
 // ---- windows -------------------------------------------------------------------------
 
-// 8-bit title of a window (system code page).
+// 8-bit title of a window (system code page). GetWindowTextA: a window of another thread
+// is asked with WM_GETTEXT, so that thread must be running its message loop.
 std::string WindowTextA(HWND hwnd);
 std::string ClassNameOf(HWND hwnd);
 // Visible top-level login window ("用户登陆") of a thread (0: any thread); null if none.

@@ -1,7 +1,5 @@
 // The image buttons painted into a memory surface: where image and caption land, the looks
 // of each phase, the faded and palette images, the frames, fitting, and design reading.
-#include "WinHarness.h"  // first: it brings winsock2.h ahead of windows.h
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +8,7 @@
 #include "../../forms/Design.h"
 #include "TestPng.h"
 #include "TestSupport_win.h"
+#include "WinHarness.h"
 #include "pngextra.h"
 
 namespace {

@@ -1,8 +1,6 @@
 // The image buttons on a real form: phases and the pointer flag driven through the toolkit's
 // notifications in its order, the immediate repaints (counted as paints the form makes),
 // loading from a design, and the same phases through real mouse input.
-#include "WinHarness.h"  // first: it brings winsock2.h ahead of windows.h
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,6 +12,7 @@
 #include "../../forms/Forms.h"
 #include "TestPng.h"
 #include "TestSupport_win.h"
+#include "WinHarness.h"
 #include "pngextra.h"
 
 namespace {
