@@ -10,9 +10,8 @@
 namespace qztest {
 
 namespace {
-void Send(const std::vector<INPUT>& inputs) {
-  if (!inputs.empty())
-    SendInput(static_cast<UINT>(inputs.size()), const_cast<INPUT*>(inputs.data()), sizeof(INPUT));
+void Send(std::vector<INPUT> inputs) {
+  if (!inputs.empty()) SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 
 INPUT KeyInput(WORD vk, WORD scan, DWORD flags) {
