@@ -21,7 +21,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int kRuns = 7;
+constexpr int kRuns = 15;  // a busy 2-core machine needs many runs for a steady median
 
 std::vector<uint8_t> ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -67,9 +67,9 @@ std::vector<std::string> ImportedDlls(const std::vector<uint8_t>& file) {
 // light body at (10, 100). A window shown before its first paint is all black here, so the
 // title pixel alone would stop the clock at the show, before anything was painted.
 bool LooksPainted(HWND window) {
+  if (ClientPixel(window, 100, 15) != RGB(0, 0, 0)) return false;
   const COLORREF body = ClientPixel(window, 10, 100);
-  return ClientPixel(window, 100, 15) == RGB(0, 0, 0) && GetRValue(body) >= 200 && GetGValue(body) >= 200 &&
-         GetBValue(body) >= 200;
+  return GetRValue(body) >= 200 && GetGValue(body) >= 200 && GetBValue(body) >= 200;
 }
 
 // Time from `start` until the dialog-sized window of this thread is visible and painted.
