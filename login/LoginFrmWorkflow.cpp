@@ -150,7 +150,10 @@ void TLoginFrm::bslklbPasswordMouseMove(forms::TObject* /*Sender*/, forms::TShif
 
 void TLoginFrm::tmr1Timer(forms::TObject* /*Sender*/) {
   HWND front = GetForegroundWindow();
-  if (!front || !IsWindow(front)) return;
+  // Some window systems report the desktop window itself while the activation moves from
+  // one window to another: that is "no foreground window" too. (A click on the desktop
+  // brings the shell's own window to the front, which still ends the dialog.)
+  if (!front || !IsWindow(front) || front == GetDesktopWindow()) return;
   HWND self = Handle();
   if (front == self || OwnedBy(front, self)) return;
   const std::string frontTitle = TitleOf(front, loginrules::kForegroundTitleBytes);
