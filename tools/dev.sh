@@ -27,29 +27,38 @@ cmd_build() {
 
 cmd_test() {
   cmd_setup || return 1
-  local results=() failed=0
+  local results=() failed=0 tests_passed=0 tests_failed=0 out
+  out=$(mktemp)
   step() {  # name command...
     local name=$1; shift
     echo "=== $name"
-    if "$@"; then results+=("PASS  $name"); else results+=("FAIL  $name"); failed=1; fi
+    if "$@" 2>&1 | tee "$out"; then results+=("PASS  $name"); else results+=("FAIL  $name"); failed=1; fi
+    # ctest's closing line: "NN% tests passed, F tests failed out of N"
+    local line f n
+    line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$out" | tail -n 1)
+    if [ -n "$line" ]; then
+      f=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$line")
+      n=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\2/' <<<"$line")
+      tests_passed=$((tests_passed + n - f)); tests_failed=$((tests_failed + f))
+    elif [ "${results[-1]:0:4}" = FAIL ]; then
+      tests_failed=$((tests_failed + 1))  # a build or fuzz step that failed
+    fi
   }
   step "native build (ASan+UBSan)" configure_build native-asan
   step "native tests (ASan+UBSan)" ctest --preset native-asan
   step "win32 build" configure_build win32
-  start_display || { echo "no display"; return 1; }
+  start_display || { echo "no display"; rm -f "$out"; return 1; }
   trap wine_session_end EXIT
   step "win32 tests (Wine)" ctest --preset win32
   wine_session_end
   trap - EXIT
   step "fuzz build" configure_build fuzz
   step "fuzz smoke" "$ROOT/tools/fuzz.sh" 10
+  rm -f "$out"
   echo
   echo "=== summary"
   printf '%s\n' "${results[@]}"
-  local passed failed_n
-  passed=$(printf '%s\n' "${results[@]}" | grep -c '^PASS')
-  failed_n=$(printf '%s\n' "${results[@]}" | grep -c '^FAIL')
-  echo "$passed passed, $failed_n failed"
+  echo "tests: $tests_passed passed, $tests_failed failed"
   return $failed
 }
 
