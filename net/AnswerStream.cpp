@@ -70,6 +70,20 @@ ReadResult AnswerStream::Take(std::size_t maxBytes, int timeoutMs, const char** 
   return {ReadStatus::Data, n};
 }
 
+ReadResult AnswerStream::ReadInto(char* dest, std::size_t maxBytes, int timeoutMs) {
+  if (begin_ != end_) {
+    const std::size_t n = end_ - begin_ < maxBytes ? end_ - begin_ : maxBytes;
+    std::memcpy(dest, buffer_.data() + begin_, n);
+    begin_ += n;
+    return {ReadStatus::Data, n};
+  }
+  if (closed_) return {ReadStatus::Closed, 0};
+  const ReadResult r = stream_.Read(dest, maxBytes, timeoutMs);
+  if (r.status == ReadStatus::Data && r.count == 0) return {ReadStatus::Timeout, 0};
+  if (r.status == ReadStatus::Closed) closed_ = true;
+  return r;
+}
+
 bool AnswerStream::PeerClosed() {
   if (begin_ != end_) return false;
   if (closed_) return true;

@@ -32,6 +32,10 @@ class AnswerStream {
   // at most maxBytes. Data comes with count > 0.
   ReadResult Take(std::size_t maxBytes, int timeoutMs, const char** data);
 
+  // Like Take, but into the caller's memory: buffered bytes first, else one read from the
+  // connection straight into dest, so a big body skips the trip through the buffer.
+  ReadResult ReadInto(char* dest, std::size_t maxBytes, int timeoutMs);
+
   // True when the peer has closed and nothing is left buffered; checks without waiting.
   bool PeerClosed();
 

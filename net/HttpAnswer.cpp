@@ -9,6 +9,8 @@
 namespace {
 
 using netlimits::kMaxBodyBytes;
+// Bytes asked of the connection per body read.
+constexpr std::size_t kBodyReadBytes = 4 * netlimits::kReadChunkBytes;
 
 char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
@@ -88,42 +90,60 @@ NetError LineFailure(LineStatus s) {
 }
 
 // Collects body bytes, growing the storage only as bytes arrive: at most doubling what is
-// held, and never past what the framing still announces.
+// held, and never past what the framing still announces. Bytes go from the connection
+// straight into the body's free tail; only bytes that came with the head pass the buffer.
 class BodySink {
  public:
   explicit BodySink(std::string* body) : body_(body) {}
 
-  NetError Put(const char* data, std::size_t n, std::uint64_t announcedRest) {
-    if (n > kMaxBodyBytes - total_) return NetError::BodyTooLarge;
-    total_ += n;
-    if (body_ == nullptr) return NetError::None;
-    const std::size_t need = body_->size() + n;
-    if (need > body_->capacity()) Grow(need, announcedRest);
-    body_->append(data, n);
-    return NetError::None;
-  }
-
   static constexpr std::uint64_t kUnknown = std::numeric_limits<std::uint64_t>::max();
+
+  // One read of at most `want` bytes; `announcedRest` is what the framing still announces
+  // before this read (kUnknown when it does not say). Data comes with count > 0.
+  ReadResult Receive(AnswerStream& in, std::size_t want, std::uint64_t announcedRest, int timeoutMs,
+                     NetError& error) {
+    error = NetError::None;
+    ReadResult r{ReadStatus::Data, 0};
+    if (body_ == nullptr || total_ == kMaxBodyBytes) {
+      // Dropped, or over the bound whatever arrives: nothing to store.
+      const char* data = nullptr;
+      r = in.Take(want, timeoutMs, &data);
+    } else {
+      std::size_t held = body_->size();
+      if (held == body_->capacity()) Grow(announcedRest);
+      std::size_t room = body_->capacity() - held;
+      if (room > want) room = want;
+      // Widening within the capacity never reallocates; it zeroes only this read's piece,
+      // which the read then overwrites while it is still in the cache.
+      body_->resize(held + room);
+      r = in.ReadInto(&(*body_)[held], room, timeoutMs);
+      body_->resize(held + (r.status == ReadStatus::Data ? r.count : 0));
+    }
+    if (r.status == ReadStatus::Data && r.count > kMaxBodyBytes - total_) error = NetError::BodyTooLarge;
+    if (r.status == ReadStatus::Data) total_ += r.count;
+    return r;
+  }
 
  private:
   // Grows in proportion to what has arrived, never by what is merely declared: doubling
   // for a body of unknown length; quadrupling while the framing announces more, going
   // straight to the announced end once that is within five times what is held, so a
-  // declared 64 MiB body takes few copies and ends in one exact buffer (touching fresh
-  // memory is what a big body costs most). Called only when the held capacity is full, so
-  // every step stays within five times the bytes that arrived. A fresh string is sized
-  // exactly; reserve() on the old one would round up to twice its capacity.
-  void Grow(std::size_t need, std::uint64_t announcedRest) {
+  // declared 64 MiB body takes few copies and its last buffer is the exact size (touching
+  // fresh memory is what a big body costs most). Called only when the held capacity is
+  // full, so every step stays within five times the bytes that arrived; never past the
+  // body bound, since more fails the post anyway. A fresh string is sized exactly;
+  // reserve() on the old one would round up to twice its capacity.
+  void Grow(std::uint64_t announcedRest) {
+    const std::size_t size = body_->size();
     const std::size_t held = body_->capacity() < 4096 ? 4096 : body_->capacity();
-    std::size_t target = held * 2;
+    std::uint64_t target = static_cast<std::uint64_t>(held) * 2;
     if (announcedRest != kUnknown) {
-      // announcedRest counts what is still due after the bytes now being added.
-      const std::size_t end = announcedRest <= 5 * held ? need + static_cast<std::size_t>(announcedRest) : 0;
-      target = end != 0 && end <= 5 * held ? end : held * 4;
+      target = announcedRest <= 5ull * held ? size + announcedRest : static_cast<std::uint64_t>(held) * 4;
     }
-    if (target < need) target = need;
+    if (target > kMaxBodyBytes) target = kMaxBodyBytes;
+    if (target <= size) target = size + 1;
     std::string grown;
-    grown.reserve(target);
+    grown.reserve(static_cast<std::size_t>(target));
     grown.append(*body_);
     body_->swap(grown);
   }
@@ -136,17 +156,14 @@ class BodySink {
 // closing early just ends the body (Content-Length) or loses the answer (a chunk).
 NetError ReadCounted(AnswerStream& in, std::uint64_t count, int readTimeoutMs, bool closeEnds, BodySink& sink) {
   while (count > 0) {
-    const char* data = nullptr;
-    const std::size_t want = count < netlimits::kReadChunkBytes ? static_cast<std::size_t>(count)
-                                                                : netlimits::kReadChunkBytes;
-    const ReadResult r = in.Take(want, readTimeoutMs, &data);
+    const std::size_t want = count < kBodyReadBytes ? static_cast<std::size_t>(count) : kBodyReadBytes;
+    NetError e = NetError::None;
+    const ReadResult r = sink.Receive(in, want, count, readTimeoutMs, e);
     switch (r.status) {
-      case ReadStatus::Data: {
-        count -= r.count;
-        const NetError e = sink.Put(data, r.count, count);
+      case ReadStatus::Data:
         if (e != NetError::None) return e;
+        count -= r.count;
         break;
-      }
       case ReadStatus::Timeout: return NetError::ReadTimeout;
       case ReadStatus::Closed: return closeEnds ? NetError::None : NetError::ConnectionLost;
       case ReadStatus::Error: return NetError::ConnectionLost;
@@ -157,14 +174,12 @@ NetError ReadCounted(AnswerStream& in, std::uint64_t count, int readTimeoutMs, b
 
 NetError ReadUntilClose(AnswerStream& in, int readTimeoutMs, BodySink& sink) {
   for (;;) {
-    const char* data = nullptr;
-    const ReadResult r = in.Take(netlimits::kReadChunkBytes, readTimeoutMs, &data);
+    NetError e = NetError::None;
+    const ReadResult r = sink.Receive(in, kBodyReadBytes, BodySink::kUnknown, readTimeoutMs, e);
     switch (r.status) {
-      case ReadStatus::Data: {
-        const NetError e = sink.Put(data, r.count, BodySink::kUnknown);
+      case ReadStatus::Data:
         if (e != NetError::None) return e;
         break;
-      }
       case ReadStatus::Timeout: return NetError::ReadTimeout;
       case ReadStatus::Closed: return NetError::None;
       case ReadStatus::Error: return NetError::ConnectionLost;

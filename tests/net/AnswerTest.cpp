@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -191,6 +192,62 @@ TEST(AnswerBody, Framings) {
       {"start wait does not apply to chunks", "Transfer-Encoding: chunked\r\n",
        [](Connection& c) { c.Pause(1500).Send("1\r\nx\r\n0\r\n\r\n").Silence(); }, 100, NetError::None, "x", 1500},
   });
+}
+
+// Bodies big enough to outgrow their storage several times, arriving in odd pieces with part
+// of them in the same read as the head, and a second answer right behind on the connection:
+// every byte lands once, in order, and none of the next answer is taken.
+TEST(AnswerBody, LargeBodiesKeepEveryByteAndStopAtTheirEnd) {
+  std::string big(300000, '\0');
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 131 + i / 977);
+  const std::string next = "HTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\nnext";
+  auto chunked = [&](std::size_t size) {
+    std::string out;
+    for (std::size_t at = 0; at < size; at += 70001) {
+      const std::size_t n = std::min<std::size_t>(70001, size - at);
+      char line[32];
+      std::snprintf(line, sizeof line, "%zx\r\n", n);
+      out += line + big.substr(at, n) + "\r\n";
+    }
+    return out + "0\r\n\r\n";
+  };
+  for (const std::size_t size : {std::size_t{5000}, std::size_t{70000}, big.size()}) {
+    const std::string body = big.substr(0, size);
+    const struct {
+      const char* name;
+      std::string headers;
+      std::string wire;
+    } cases[] = {
+        {"content-length", "Content-Length: " + std::to_string(size) + "\r\n", body},
+        {"chunked", "Transfer-Encoding: chunked\r\n", chunked(size)},
+    };
+    for (const auto& c : cases) {
+      for (const std::size_t piece : {std::size_t{1000}, std::size_t{7777}, std::size_t{1} << 20}) {
+        Fixture f;
+        f.conn->Send("HTTP/1.0 200 OK\r\nConnection: keep-alive\r\n" + c.headers + "\r\n" + c.wire + next, piece)
+            .Silence();
+        AnswerHead head;
+        ASSERT_EQ(ReadAnswerHead(f.reader, kRead, head), NetError::None) << c.name << " " << size << "/" << piece;
+        std::string got;
+        ASSERT_EQ(ReadAnswerBody(f.reader, head, kRead, kNoStartWait, &got), NetError::None) << c.name;
+        EXPECT_TRUE(got == body) << c.name << " " << size << "/" << piece;
+        ASSERT_EQ(ReadAnswerHead(f.reader, kRead, head), NetError::None) << c.name;
+        got.clear();
+        EXPECT_EQ(ReadAnswerBody(f.reader, head, kRead, kNoStartWait, &got), NetError::None) << c.name;
+        EXPECT_EQ(got, "next") << c.name << " " << size << "/" << piece;
+      }
+    }
+  }
+  // Until close: the whole rest of the connection.
+  for (const std::size_t piece : {std::size_t{1000}, std::size_t{7777}, std::size_t{1} << 20}) {
+    Fixture f;
+    f.conn->Send("HTTP/1.0 200 OK\r\n\r\n" + big, piece).Close();
+    AnswerHead head;
+    ASSERT_EQ(ReadAnswerHead(f.reader, kRead, head), NetError::None);
+    std::string got;
+    ASSERT_EQ(ReadAnswerBody(f.reader, head, kRead, kNoStartWait, &got), NetError::None);
+    EXPECT_TRUE(got == big) << "until close " << piece;
+  }
 }
 
 TEST(AnswerBody, HostileSizesAllocateOnlyWhatArrives) {
