@@ -126,19 +126,19 @@ class BodySink {
 
  private:
   // Grows in proportion to what has arrived, never by what is merely declared: doubling
-  // for a body of unknown length; quadrupling while the framing announces more, going
+  // for a body of unknown length; fivefold while the framing announces more, going
   // straight to the announced end once that is within five times what is held, so a
-  // declared 64 MiB body takes few copies and its last buffer is the exact size (touching
-  // fresh memory is what a big body costs most). Called only when the held capacity is
-  // full, so every step stays within five times the bytes that arrived; never past the
-  // body bound, since more fails the post anyway. A fresh string is sized exactly;
+  // declared 64 MiB body takes few, small copies and its last buffer is the exact size
+  // (touching fresh memory is what a big body costs most). Called only when the held
+  // capacity is full, so every step stays within five times the bytes that arrived; never
+  // past the body bound, since more fails the post anyway. A fresh string is sized exactly;
   // reserve() on the old one would round up to twice its capacity.
   void Grow(std::uint64_t announcedRest) {
     const std::size_t size = body_->size();
     const std::size_t held = body_->capacity() < 4096 ? 4096 : body_->capacity();
     std::uint64_t target = static_cast<std::uint64_t>(held) * 2;
     if (announcedRest != kUnknown) {
-      target = announcedRest <= 5ull * held ? size + announcedRest : static_cast<std::uint64_t>(held) * 4;
+      target = announcedRest <= 5ull * held ? size + announcedRest : static_cast<std::uint64_t>(held) * 5;
     }
     if (target > kMaxBodyBytes) target = kMaxBodyBytes;
     if (target <= size) target = size + 1;
