@@ -3,6 +3,10 @@
 // row by row. Every size is checked against PngLimits.h before it is used.
 #include <zlib.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -70,10 +74,83 @@ inline uint8_t Paeth(int a, int b, int c) {
   return uint8_t((pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c));
 }
 
+#if defined(__SSE2__)
+// Sub, Average and Paeth carry a dependency from each pixel to the next, so these work one
+// pixel per step with all of its samples side by side in one register. Only for 3 and 4
+// bytes per pixel (8-bit RGB and RGBA), where n is a whole number of pixels.
+template <size_t BPP>
+__m128i LoadPixel(const uint8_t* p) {
+  uint32_t v = 0;
+  std::memcpy(&v, p, BPP);
+  return _mm_cvtsi32_si128(int(v));
+}
+template <size_t BPP>
+void StorePixel(uint8_t* p, __m128i v) {
+  const uint32_t x = uint32_t(_mm_cvtsi128_si32(v));
+  std::memcpy(p, &x, BPP);  // x86 is little-endian: the low bytes are the pixel
+}
+inline __m128i Abs16(__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(_mm_setzero_si128(), v)); }
+inline __m128i Select(__m128i mask, __m128i yes, __m128i no) {
+  return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
+}
+
+template <size_t BPP>
+bool UnfilterPixels(uint8_t filter, uint8_t* cur, const uint8_t* prev, size_t n) {
+  const __m128i zero = _mm_setzero_si128();
+  switch (filter) {
+    case 1: {
+      __m128i a = zero;
+      for (size_t i = 0; i < n; i += BPP) {
+        a = _mm_add_epi8(a, LoadPixel<BPP>(cur + i));
+        StorePixel<BPP>(cur + i, a);
+      }
+      return true;
+    }
+    case 3: {
+      const __m128i one = _mm_set1_epi8(1);
+      __m128i a = zero;
+      for (size_t i = 0; i < n; i += BPP) {
+        const __m128i b = LoadPixel<BPP>(prev + i);
+        // avg_epu8 rounds up; the filter rounds down.
+        const __m128i avg = _mm_sub_epi8(_mm_avg_epu8(a, b), _mm_and_si128(_mm_xor_si128(a, b), one));
+        a = _mm_add_epi8(avg, LoadPixel<BPP>(cur + i));
+        StorePixel<BPP>(cur + i, a);
+      }
+      return true;
+    }
+    case 4: {
+      // 16-bit lanes: left (a), above (b), upper left (c).
+      __m128i a = zero, c = zero;
+      for (size_t i = 0; i < n; i += BPP) {
+        const __m128i b = _mm_unpacklo_epi8(LoadPixel<BPP>(prev + i), zero);
+        const __m128i p = _mm_sub_epi16(b, c), q = _mm_sub_epi16(a, c);
+        const __m128i pa = Abs16(p), pb = Abs16(q), pc = Abs16(_mm_add_epi16(p, q));
+        const __m128i smallest = _mm_min_epi16(pc, _mm_min_epi16(pa, pb));
+        // Ties go to a, then b, as in the scalar predictor.
+        __m128i nearest = Select(_mm_cmpeq_epi16(pb, smallest), b, c);
+        nearest = Select(_mm_cmpeq_epi16(pa, smallest), a, nearest);
+        const __m128i out = _mm_add_epi8(LoadPixel<BPP>(cur + i), _mm_packus_epi16(nearest, nearest));
+        StorePixel<BPP>(cur + i, out);
+        a = _mm_unpacklo_epi8(out, zero);
+        c = b;
+      }
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+#endif
+
 // Reverses one row's filter in place. prev is the unfiltered previous row of the same pass
 // (all zeros for the first). BPP is a compile-time constant so each loop is tight.
 template <size_t BPP>
 void Unfilter(uint8_t filter, uint8_t* cur, const uint8_t* prev, size_t n) {
+#if defined(__SSE2__)
+  if constexpr (BPP == 3 || BPP == 4) {
+    if (UnfilterPixels<BPP>(filter, cur, prev, n)) return;
+  }
+#endif
   switch (filter) {
     case 0:
       return;
@@ -283,8 +360,9 @@ class Decoder {
 
   void Allocate() {
     const size_t pixels = img_.PixelCount();
-    img_.color.assign(pixels * size_t(img_.ColorChannels()) * size_t(img_.sampleBytes), 0);
-    if (img_.HasAlphaPlane()) img_.alpha.assign(pixels, 0);
+    // Left uninitialised: every pixel is stored before a decode succeeds.
+    img_.color.resize(pixels * size_t(img_.ColorChannels()) * size_t(img_.sampleBytes));
+    if (img_.HasAlphaPlane()) img_.alpha.resize(pixels);
   }
 
   // ---- pixel data ----

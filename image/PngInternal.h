@@ -4,11 +4,36 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "PngImage.h"
 
 namespace pngimage::detail {
+
+// Allocator whose resize() leaves new bytes uninitialised: the decoder overwrites every
+// pixel, so zero-filling the planes first would be a wasted pass over the largest buffers.
+template <typename T>
+struct UninitAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UninitAllocator<U>;
+  };
+  UninitAllocator() = default;
+  template <typename U>
+  UninitAllocator(const UninitAllocator<U>&) noexcept {}
+  template <typename U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+using PlaneBytes = std::vector<uint8_t, UninitAllocator<uint8_t>>;
 
 // Pixels are kept per plane so that the alpha plane can be handed out row by row.
 // - color: per pixel, the colour samples without alpha (1 for gray and palette indices,
@@ -21,8 +46,8 @@ struct ImageData {
   ColorType colorType = ColorType::RGBA;
   int bitDepth = 8;     // reported depth (the source file's, raised to 8 when alpha is added)
   int sampleBytes = 1;  // 1 or 2
-  std::vector<uint8_t> color;
-  std::vector<uint8_t> alpha;
+  PlaneBytes color;
+  PlaneBytes alpha;
   std::vector<PaletteEntry> palette;
   std::vector<uint8_t> transparency;  // palette images only
   bool hasColorKey = false;           // gray/RGB tRNS, in the stored sample scale
