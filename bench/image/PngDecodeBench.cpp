@@ -1,11 +1,14 @@
 // Decodes one large RGBA image (generated here, encoded by libpng at its default compression)
-// with our decoder and with libpng, and prints both times and their ratio.
+// with our decoder and with libpng, and prints both times and their ratio. Each timed load
+// includes releasing the previous result and allocating the new one on both sides: fresh
+// memory for a 64 MB picture costs tens of milliseconds in page faults alone.
 #include <png.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "PngImage.h"
@@ -105,15 +108,20 @@ int main() {
     std::fprintf(stderr, "libpng could not encode the benchmark image\n");
     return 1;
   }
-  std::vector<uint8_t> reference(pixels.size());
+  // Both sides do what loading an image takes: release the previous picture, allocate memory
+  // for the new one (for libpng the cheapest way, uninitialised) and decode into it.
+  std::unique_ptr<uint8_t[]> reference;
   std::vector<png_bytep> rows(kSize);
-  for (int y = 0; y < kSize; ++y) rows[size_t(y)] = &reference[size_t(y) * kSize * 4];
-
   bool ok = true;
-  const double libpng = BestSeconds([&] { ok = DecodeWithLibpng(file, &rows) && ok; });
+  const double libpng = BestSeconds([&] {
+    reference.reset();
+    reference.reset(new uint8_t[pixels.size()]);
+    for (int y = 0; y < kSize; ++y) rows[size_t(y)] = &reference[size_t(y) * kSize * 4];
+    ok = DecodeWithLibpng(file, &rows) && ok;
+  });
   pngimage::TPNGObject image;
   const double ours = BestSeconds([&] { image.LoadFromBytes(file); });
-  if (!ok || image.ToRGBA8() != pixels || reference != pixels) {
+  if (!ok || image.ToRGBA8() != pixels || !std::equal(pixels.begin(), pixels.end(), reference.get())) {
     std::fprintf(stderr, "decoded pixels differ from the source\n");
     return 1;
   }
