@@ -32,6 +32,12 @@ class TcpSocket final : public ByteStream {
   static std::unique_ptr<TcpSocket> Connect(const std::string& host, std::uint16_t port,
                                             int connectTimeoutMs, NetError& error);
 
+  // Only Connect can name the key, so only a connected socket is ever made.
+  class ConnectedKey {
+    friend class TcpSocket;
+    ConnectedKey() {}  // user-provided: no aggregate initialisation from outside
+  };
+  TcpSocket(ConnectedKey, Handle handle) : handle_(handle) {}
   ~TcpSocket() override;  // closes the socket
   TcpSocket(const TcpSocket&) = delete;
   TcpSocket& operator=(const TcpSocket&) = delete;
@@ -40,6 +46,5 @@ class TcpSocket final : public ByteStream {
   bool Write(const char* data, std::size_t size) override;
 
  private:
-  explicit TcpSocket(Handle handle) : handle_(handle) {}
   Handle handle_;
 };

@@ -121,7 +121,7 @@ std::unique_ptr<TcpSocket> TcpSocket::Connect(const std::string& host, std::uint
   int noDelay = 1;
   ::setsockopt(fd.Get(), IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
   error = NetError::None;
-  return std::unique_ptr<TcpSocket>(new TcpSocket(static_cast<Handle>(fd.Release())));
+  return std::make_unique<TcpSocket>(ConnectedKey{}, static_cast<Handle>(fd.Release()));
 }
 
 TcpSocket::~TcpSocket() { ::close(static_cast<int>(handle_)); }

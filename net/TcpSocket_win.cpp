@@ -124,7 +124,7 @@ std::unique_ptr<TcpSocket> TcpSocket::Connect(const std::string& host, std::uint
   BOOL noDelay = TRUE;
   ::setsockopt(s.Get(), IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay), sizeof noDelay);
   error = NetError::None;
-  return std::unique_ptr<TcpSocket>(new TcpSocket(static_cast<Handle>(s.Release())));
+  return std::make_unique<TcpSocket>(ConnectedKey{}, static_cast<Handle>(s.Release()));
 }
 
 TcpSocket::~TcpSocket() { ::closesocket(static_cast<SOCKET>(handle_)); }
