@@ -3,16 +3,8 @@
 #include "SecureWipe.h"
 
 std::unique_ptr<NameValueList> BuildParamList(const NameValueList* source) {
-  auto copy = std::make_unique<NameValueList>();
-  if (source == nullptr || source->Empty()) return copy;
-  for (const std::string& line : source->Lines()) {
-    if (NameValueList::HasSeparator(line)) {
-      copy->Add(NameValueList::NameOf(line), NameValueList::ValueOf(line));
-    } else {
-      copy->Add(line);  // a line without "=" is kept as it is
-    }
-  }
-  return copy;
+  if (source == nullptr) return std::make_unique<NameValueList>();
+  return std::make_unique<NameValueList>(*source);
 }
 
 std::unique_ptr<THttpClient> CreateHttpClient() {

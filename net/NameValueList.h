@@ -30,7 +30,6 @@ class NameValueList {
   void Clear();
 
   // Splits at the first "="; a line without one is all name and no value.
-  static bool HasSeparator(std::string_view line) { return line.find('=') != std::string_view::npos; }
   static std::string_view NameOf(std::string_view line);
   static std::string_view ValueOf(std::string_view line);
 
