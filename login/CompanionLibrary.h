@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include <utility>
+#include "forms/WinHandles.h"
 
 namespace companion {
 
@@ -18,19 +18,18 @@ class CompanionLibrary {
   static CompanionLibrary Load();
 
   CompanionLibrary() = default;
-  ~CompanionLibrary();
-  CompanionLibrary(CompanionLibrary&& other) noexcept : module_(std::exchange(other.module_, nullptr)) {}
-  CompanionLibrary& operator=(CompanionLibrary&& other) noexcept;
-  CompanionLibrary(const CompanionLibrary&) = delete;
-  CompanionLibrary& operator=(const CompanionLibrary&) = delete;
 
-  explicit operator bool() const { return module_ != nullptr; }
+  explicit operator bool() const { return static_cast<bool>(module_); }
   // The named export, or null.
   Entry Find(const char* name) const;
 
  private:
+  struct ModuleTraits {
+    using Handle = HMODULE;
+    static void Close(HMODULE m) { FreeLibrary(m); }
+  };
   explicit CompanionLibrary(HMODULE module) : module_(module) {}
-  HMODULE module_ = nullptr;
+  forms::UniqueHandle<ModuleTraits> module_;
 };
 
 }  // namespace companion

@@ -38,21 +38,9 @@ CompanionLibrary CompanionLibrary::Load() {
   return CompanionLibrary(module);
 }
 
-CompanionLibrary::~CompanionLibrary() {
-  if (module_) FreeLibrary(module_);
-}
-
-CompanionLibrary& CompanionLibrary::operator=(CompanionLibrary&& other) noexcept {
-  if (this != &other) {
-    if (module_) FreeLibrary(module_);
-    module_ = std::exchange(other.module_, nullptr);
-  }
-  return *this;
-}
-
 Entry CompanionLibrary::Find(const char* name) const {
   if (!module_) return nullptr;
-  return reinterpret_cast<Entry>(reinterpret_cast<void*>(GetProcAddress(module_, name)));
+  return reinterpret_cast<Entry>(reinterpret_cast<void*>(GetProcAddress(module_.get(), name)));
 }
 
 }  // namespace companion
