@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -62,7 +63,7 @@ BOOL CALLBACK FindProc(HWND hwnd, LPARAM lp) {
   char text[128] = {};
   InternalGetWindowText(hwnd, wide, 64);
   WideCharToMultiByte(CP_ACP, 0, wide, -1, text, sizeof text, nullptr, nullptr);
-  if (IsWindowVisible(hwnd) && std::string(text) == kDialogCaption) {
+  if (IsWindowVisible(hwnd) && std::strcmp(text, kDialogCaption) == 0) {
     reinterpret_cast<FindState*>(lp)->found = hwnd;
     return FALSE;
   }
