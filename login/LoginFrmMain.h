@@ -54,4 +54,8 @@ class TLoginFrm : public forms::TForm {
  private:
   void RegisterHandlers();
   void BindControls();
+  // A message box owned by the dialog, with the prompt caption.
+  void Prompt(const char* text);
+  // Runs one entry of the companion library; see CallUserRegister.
+  bool LaunchCompanion(const char* entryName);
 };

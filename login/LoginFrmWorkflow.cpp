@@ -16,10 +16,6 @@ using loginrules::kModalResultDone;
 
 namespace {
 
-void Prompt(HWND owner, const char* text) {
-  MessageBoxA(owner, text, loginrules::kPromptCaption, loginrules::kMessageBoxStyle);
-}
-
 void ShowPlain(forms::TbsSkinTextLabel* link) {
   link->Font().SetStyle(0);
   link->Font().SetColor(forms::clGray);
@@ -59,6 +55,10 @@ std::string TitleOf(HWND window, int maxBytes) {
 
 }  // namespace
 
+void TLoginFrm::Prompt(const char* text) {
+  MessageBoxA(Handle(), text, loginrules::kPromptCaption, loginrules::kMessageBoxStyle);
+}
+
 void TLoginFrm::FormShow(forms::TObject* /*Sender*/) { tmr1->SetEnabled(true); }
 
 void TLoginFrm::edUserNameKeyPress(forms::TObject* /*Sender*/, char& Key) {
@@ -93,10 +93,10 @@ void TLoginFrm::btnlandClick(forms::TObject* /*Sender*/) {
     WipeOnExit wipe(password);
     switch (loginrules::CheckLogin(userName, password)) {
       case loginrules::LoginCheck::kUserNameTooShort:
-        Prompt(Handle(), loginrules::kBadUserNameText);
+        Prompt(loginrules::kBadUserNameText);
         return;
       case loginrules::LoginCheck::kPasswordTooShort:
-        Prompt(Handle(), loginrules::kShortPasswordText);
+        Prompt(loginrules::kShortPasswordText);
         return;
       case loginrules::LoginCheck::kOk:
         break;
