@@ -88,6 +88,7 @@ void TLoginFrm::edPasswordKeyDown(forms::TObject* Sender, uint16_t& Key, forms::
 
 void TLoginFrm::btnlandClick(forms::TObject* /*Sender*/) {
   {
+    // Read once: nothing between the check and the post lets the user type.
     std::string userName = edUserName->Text();
     std::string password = edPassword->Text();
     WipeOnExit wipe(password);
@@ -101,15 +102,9 @@ void TLoginFrm::btnlandClick(forms::TObject* /*Sender*/) {
       case loginrules::LoginCheck::kOk:
         break;
     }
-  }
 
-  // The faded look shows at once: the post below blocks the thread and nothing repaints.
-  btnland->SetEnabled(false);
-  {
-    // Read again: these are the values sent.
-    std::string userName = edUserName->Text();
-    std::string password = edPassword->Text();
-    WipeOnExit wipe(password);
+    // The faded look shows at once: the post below blocks the thread and nothing repaints.
+    btnland->SetEnabled(false);
     NameValueList list;  // wipes its lines when it goes
     list.Add("userid", userName);
     list.Add("password", password);
