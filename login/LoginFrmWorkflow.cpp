@@ -151,9 +151,8 @@ void TLoginFrm::tmr1Timer(forms::TObject* /*Sender*/) {
   if (!front || !IsWindow(front) || front == GetDesktopWindow()) return;
   HWND self = Handle();
   if (front == self || OwnedBy(front, self)) return;
-  const std::string frontTitle = TitleOf(front, loginrules::kForegroundTitleBytes);
-  const std::string ownCaption = TitleOf(self, GetWindowTextLengthA(self));
-  if (frontTitle == ownCaption) return;
+  // Our window's text is always Caption(): the form sets the one through the other.
+  if (TitleOf(front, loginrules::kForegroundTitleBytes) == Caption()) return;
   tmr1->SetEnabled(false);
   SetModalResult(kModalResultDone);
 }
