@@ -105,10 +105,6 @@ class TbsSkinTextLabel : public TGraphicControl {
  private:
   std::vector<std::string> lines_;
   std::vector<int> line_heights_;  // as last measured, one per line
-  bool use_skin_font_ = true;
-  bool use_skin_color_ = true;
-  std::string skin_data_name_;
-  TFont default_font_;
 };
 
 }  // namespace forms

@@ -238,7 +238,7 @@ LRESULT TRzEdit::EditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 bool TRzEdit::ReadProperty(const std::string& name, const DesignValue& value, DesignReader& reader) {
   static const char* const kHarmless[] = {"AutoSize", "AutoSelect", "Ctl3D", "ParentCtl3D", "FrameVisible",
-                                          "FrameHotTrack", "FrameVisible", "ReadOnlyColorOnFocus", "HideSelection",
+                                          "FrameHotTrack", "ReadOnlyColorOnFocus", "HideSelection",
                                           "ImeName", "FrameStyle", "FrameHotStyle", "FrameSides", "Color",
                                           "FocusColor", "DisabledColor", "FrameColor", "FrameHotColor", "BorderStyle"};
   if (name == "Text") {
@@ -383,15 +383,13 @@ bool TbsSkinTextLabel::ReadProperty(const std::string& name, const DesignValue& 
   if (name == "Lines.Strings") {
     if (value.kind != DesignValue::Kind::StringList) throw EDesignError("Lines.Strings expects a string list");
     SetLines(value.items);
-  } else if (name == "UseSkinFont") {
-    use_skin_font_ = value.AsBool();
-  } else if (name == "UseSkinColor") {
-    use_skin_color_ = value.AsBool();
+  } else if (name == "UseSkinFont" || name == "UseSkinColor") {
+    value.AsBool();  // skin settings only matter with skin data attached, which this window never has
   } else if (name == "SkinDataName") {
-    skin_data_name_ = value.AsString();
+    value.AsString();
   } else if (name.compare(0, 12, "DefaultFont.") == 0) {
-    // Only matters with skin data attached, which this window never has.
-    if (!ReadFontProperty(default_font_, name.substr(12), value)) return false;
+    TFont unused;  // checked like any font, then dropped: it too only serves skin data
+    if (!ReadFontProperty(unused, name.substr(12), value)) return false;
   } else if (Harmless(name, kHarmless, sizeof kHarmless / sizeof *kHarmless)) {
     // Transparent and sized to its text already; one line, left-aligned.
   } else {
