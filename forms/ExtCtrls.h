@@ -9,6 +9,7 @@
 #include "Controls.h"
 #include "Design.h"
 #include "WinHandles.h"
+#include "WindowClass_win.h"
 
 namespace forms {
 
@@ -58,8 +59,8 @@ class TTimer : public TComponent {
   void Update();
   bool enabled_ = true;
   unsigned interval_ = 1000;
-  UniqueWindow window_;     // the hidden window the ticks arrive at
-  bool class_ref_ = false;  // holds a reference on the timer window class
+  UniqueWindow window_;       // the hidden window the ticks arrive at
+  WindowClassRef class_ref_;  // the timer window's reference on its class
 };
 
 }  // namespace forms

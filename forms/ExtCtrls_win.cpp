@@ -142,10 +142,7 @@ void TTimer::Loaded() { Update(); }
 
 void TTimer::WindowGone() {
   (void)window_.release();
-  if (class_ref_) {
-    class_ref_ = false;
-    ReleaseWindowClass(kTimerWindowClass);
-  }
+  class_ref_.Release();
 }
 
 void TTimer::Update() {
@@ -153,15 +150,11 @@ void TTimer::Update() {
   // OnTimer is a plain field, so whether one is assigned is asked at each tick instead.
   if (!enabled_ || interval_ == 0) return;
   if (!window_) {
-    AcquireWindowClass(kTimerWindowClass, TimerWindowProc);
-    class_ref_ = true;
+    class_ref_.Acquire(kTimerWindowClass, TimerWindowProc);
     // A message-only window: never shown, never enumerated with the thread's windows.
     HWND h = CreateWindowExA(0, kTimerWindowClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, ThisModule(), this);
     if (!h) {
-      if (class_ref_) {
-        class_ref_ = false;
-        ReleaseWindowClass(kTimerWindowClass);
-      }
+      class_ref_.Release();
       throw std::runtime_error("cannot create the timer window");
     }
     window_.reset(h);

@@ -15,6 +15,7 @@
 #include "Controls.h"
 #include "Design.h"
 #include "NameTable.h"
+#include "WindowClass_win.h"
 
 namespace forms {
 
@@ -222,8 +223,8 @@ class TForm : public TWinControl {
   int client_width_ = 0, client_height_ = 0;
   int design_ppi_ = 96;
   int design_text_height_ = 13;
-  bool placed_ = false;     // Position is applied at the first show only
-  bool class_ref_ = false;  // holds a reference on the window class
+  bool placed_ = false;       // Position is applied at the first show only
+  WindowClassRef class_ref_;  // the window's reference on its class
 
   int modal_result_ = mrNone;
   bool in_modal_ = false;

@@ -502,10 +502,7 @@ TForm::~TForm() {
 
 void TForm::DetachWindow() {
   SetHandle(nullptr);
-  if (class_ref_) {
-    class_ref_ = false;
-    ReleaseWindowClass(kFormWindowClass);
-  }
+  class_ref_.Release();
 }
 
 TForm* TForm::FromWindow(HWND hwnd) {
@@ -578,15 +575,11 @@ void TForm::Realign() {
 }
 
 HWND TForm::CreateWindowHandle(HWND) {
-  AcquireWindowClass(kFormWindowClass, FormWindowProc);
-  class_ref_ = true;
+  class_ref_.Acquire(kFormWindowClass, FormWindowProc);
   // A pop-up without the layered style; HandleCreated adds it.
   HWND h = CreateWindowExA(WindowExStyle(), kFormWindowClass, caption_.c_str(), WindowStyle(), Left(), Top(), Width(),
                            Height(), nullptr, nullptr, ThisModule(), this);
-  if (!h && class_ref_) {
-    class_ref_ = false;
-    ReleaseWindowClass(kFormWindowClass);
-  }
+  if (!h) class_ref_.Release();
   if (failure_) {
     // Something thrown while the window was being made: hand it on.
     std::exception_ptr f = failure_;

@@ -13,6 +13,30 @@ HMODULE ThisModule();
 // the class holds one reference from just before its creation until WM_NCDESTROY.
 void AcquireWindowClass(const char* name, WNDPROC proc);
 void ReleaseWindowClass(const char* name);
+// One window's reference on its class, held from Acquire (just before the window is made)
+// to Release (WM_NCDESTROY, or the making failed); Release without a reference does nothing.
+class WindowClassRef {
+ public:
+  WindowClassRef() = default;
+  WindowClassRef(const WindowClassRef&) = delete;
+  WindowClassRef& operator=(const WindowClassRef&) = delete;
+  ~WindowClassRef() { Release(); }
+
+  void Acquire(const char* name, WNDPROC proc) {
+    AcquireWindowClass(name, proc);
+    name_ = name;
+  }
+  void Release() {
+    if (!name_) return;
+    const char* name = name_;
+    name_ = nullptr;
+    ReleaseWindowClass(name);
+  }
+
+ private:
+  const char* name_ = nullptr;
+};
+
 // Unregisters the classes no window needs any more. A class cannot be unregistered while
 // its last window is still being destroyed (WM_NCDESTROY), so whoever calls DestroyWindow
 // calls this once it has returned.
