@@ -161,11 +161,10 @@ void TPNGObject::AddAlpha() {
 }
 
 uint8_t* TPNGObject::AlphaScanline(int y) {
-  Data& d = Require(data_);
-  if (!d.HasAlphaPlane()) throw EPNGError("The image has no alpha channel.");
-  if (y < 0 || y >= d.height) throw EPNGError("Scanline index " + std::to_string(y) + " is out of range.");
-  d.bgraValid = false;  // the caller may write through the pointer
-  return d.alpha.data() + size_t(y) * size_t(d.width);
+  // The const overload checks; only a valid row gets here.
+  uint8_t* row = const_cast<uint8_t*>(std::as_const(*this).AlphaScanline(y));
+  data_->bgraValid = false;  // the caller may write through the pointer
+  return row;
 }
 
 const uint8_t* TPNGObject::AlphaScanline(int y) const {
