@@ -151,8 +151,9 @@ void TLoginFrm::tmr1Timer(forms::TObject* /*Sender*/) {
   if (!front || !IsWindow(front) || front == GetDesktopWindow()) return;
   HWND self = Handle();
   if (front == self || OwnedBy(front, self)) return;
-  // Our window's text is always Caption(): the form sets the one through the other.
-  if (TitleOf(front, loginrules::kForegroundTitleBytes) == Caption()) return;
+  const std::string frontTitle = TitleOf(front, loginrules::kForegroundTitleBytes);
+  const std::string ownCaption = TitleOf(self, GetWindowTextLengthA(self));
+  if (frontTitle == ownCaption) return;
   tmr1->SetEnabled(false);
   SetModalResult(kModalResultDone);
 }
