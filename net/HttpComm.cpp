@@ -1,7 +1,5 @@
 #include "HttpComm.h"
 
-#include "SecureWipe.h"
-
 std::unique_ptr<NameValueList> BuildParamList(const NameValueList* source) {
   if (source == nullptr) return std::make_unique<NameValueList>();
   return std::make_unique<NameValueList>(*source);

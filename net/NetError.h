@@ -17,5 +17,3 @@ enum class NetError {
   BodyTooLarge,       // the body broke the body bound
   FailureStatus,      // the final status is one that makes the post fail
 };
-
-const char* ToString(NetError error);

@@ -23,12 +23,6 @@ void SecureWipe(std::vector<char>& bytes) {
   bytes.clear();
 }
 
-void SecureWipe(std::vector<unsigned char>& bytes) {
-  bytes.resize(bytes.capacity());
-  SecureWipeBytes(bytes.data(), bytes.size());
-  bytes.clear();
-}
-
 void SecureWipe(std::vector<std::string>& lines) {
   for (std::string& line : lines) SecureWipe(line);
   lines.clear();

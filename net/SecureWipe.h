@@ -11,5 +11,4 @@
 void SecureWipeBytes(void* data, std::size_t size);
 void SecureWipe(std::string& text);
 void SecureWipe(std::vector<char>& bytes);
-void SecureWipe(std::vector<unsigned char>& bytes);
 void SecureWipe(std::vector<std::string>& lines);

@@ -4,8 +4,6 @@
 #include <ws2tcpip.h>
 #include <mstcpip.h>
 
-#include <chrono>
-
 namespace {
 
 // Owns a SOCKET until it is handed over.
