@@ -33,8 +33,7 @@ RECT ToRECT(const Rect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
 
 }  // namespace
 
-void DrawButtonFrame(HDC dc, FrameKind kind, const RECT& client) {
-  const Rect r{client.left, client.top, client.right, client.bottom};
+void DrawButtonFrame(HDC dc, FrameKind kind, const Rect& r) {
   switch (kind) {
     case FrameKind::None:
       return;

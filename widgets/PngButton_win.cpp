@@ -142,10 +142,11 @@ TPNGButton::PaintInputs TPNGButton::PreparePaint() {
 
 void TPNGButton::DrawLook(const TPNGObject& image, const ContentPlacement& at) {
   forms::TCanvas& canvas = Canvas();
-  const RECT client = ClientRect();
+  const RECT bounds = ClientRect();
+  const Rect client{bounds.left, bounds.top, bounds.right, bounds.bottom};
   const FrameKind frame = ChooseFrame(FButtonStyle, FPhase, FPointerInside);
   DrawButtonFrame(canvas.Handle(), frame, client);
-  const Rect clip = CaptionClip(frame, {client.left, client.top, client.right, client.bottom});
+  const Rect clip = CaptionClip(frame, client);
 
   canvas.SetBrushStyle(forms::bsClear);
   if (!image.Empty()) canvas.Draw(at.image.x, at.image.y, image);

@@ -132,7 +132,7 @@ class TPngButtonEx : public TPNGButton {
 };
 
 // Draws the frame of `kind` over `client` with the system colours.
-void DrawButtonFrame(HDC dc, FrameKind kind, const RECT& client);
+void DrawButtonFrame(HDC dc, FrameKind kind, const Rect& client);
 
 // Makes "TPNGButton" and "TPngButtonEx" known to design reading. Call before reading a
 // design that names them; calling again is harmless.
