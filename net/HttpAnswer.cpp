@@ -1,26 +1,18 @@
 #include "HttpAnswer.h"
 
-#include <cctype>
 #include <cstdint>
 #include <limits>
 
+#include "AsciiText.h"
 #include "NetLimits.h"
 
 namespace {
 
+using asciitext::EqualsNoCase;
+using asciitext::TrimControls;
 using netlimits::kMaxBodyBytes;
 // Bytes asked of the connection per body read.
 constexpr std::size_t kBodyReadBytes = 4 * netlimits::kReadChunkBytes;
-
-char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  }
-  return true;
-}
 
 bool ContainsNoCase(std::string_view haystack, std::string_view needle) {
   if (needle.empty()) return true;
@@ -28,12 +20,6 @@ bool ContainsNoCase(std::string_view haystack, std::string_view needle) {
     if (EqualsNoCase(haystack.substr(i, needle.size()), needle)) return true;
   }
   return false;
-}
-
-std::string_view TrimControls(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= 0x20) s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= 0x20) s.remove_suffix(1);
-  return s;
 }
 
 std::string_view TrimBlanks(std::string_view s) {
