@@ -1,33 +1,51 @@
 #!/usr/bin/env bash
-# Idempotent machine setup: packages, the zh_CN.UTF-8 locale and the Wine prefix.
-set -euo pipefail
+# Idempotent machine setup: packages, the zh_CN.UTF-8 locale and the Wine prefixes.
+# Every step that fails says which step, what it ran and how to fix it, and exits non-zero.
+set -uo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-PACKAGES=(g++-mingw-w64-i686 libz-mingw-w64-dev wine wine32:i386 xvfb xauth
-          fonts-wqy-microhei googletest cmake ninja-build zlib1g-dev libpng-dev
+PACKAGES=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 libz-mingw-w64-dev wine wine32:i386 wine64
+          xvfb xauth fonts-wqy-microhei googletest cmake ninja-build zlib1g-dev libpng-dev
           clang libclang-rt-14-dev locales imagemagick python3 x11-utils)
 
 as_root() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
+
+# fail STEP COMMAND HINT: the one way a step reports failure.
+fail() {
+  echo "setup: step '$1' failed" >&2
+  echo "setup:   ran: $2" >&2
+  echo "setup:   fix: $3" >&2
+  exit 1
+}
+
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  as_root dpkg --add-architecture i386 ||
+    fail "i386 architecture" "dpkg --add-architecture i386" "run it as root; wine32 and the 32-bit MinGW runtime come from i386 packages"
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
-  as_root dpkg --add-architecture i386
-  missing+=(wine32:i386)
-fi
 if [ ${#missing[@]} -gt 0 ]; then
   echo "setup: installing ${missing[*]}"
-  as_root apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive as_root apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  log=$(mktemp)
+  as_root apt-get update -qq >"$log" 2>&1 ||
+    { tail -n 20 "$log" >&2; fail "package lists" "apt-get update" "check the Debian sources in /etc/apt and the network, then run ./dev setup again"; }
+  DEBIAN_FRONTEND=noninteractive as_root apt-get install -y -qq --no-install-recommends "${missing[@]}" >"$log" 2>&1 ||
+    { tail -n 20 "$log" >&2; fail "packages" "apt-get install ${missing[*]}" "read apt's message above; on Debian 12 these packages come from main"; }
+  rm -f "$log"
 fi
 
 if ! locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; then
   echo "setup: generating zh_CN.UTF-8"
-  as_root sed -i 's/^# *\(zh_CN.UTF-8 UTF-8\)/\1/' /etc/locale.gen
-  grep -q '^zh_CN.UTF-8 UTF-8' /etc/locale.gen || echo 'zh_CN.UTF-8 UTF-8' | as_root tee -a /etc/locale.gen >/dev/null
-  as_root locale-gen >/dev/null
+  { as_root sed -i 's/^# *\(zh_CN.UTF-8 UTF-8\)/\1/' /etc/locale.gen &&
+    { grep -q '^zh_CN.UTF-8 UTF-8' /etc/locale.gen || echo 'zh_CN.UTF-8 UTF-8' | as_root tee -a /etc/locale.gen >/dev/null; } &&
+    as_root locale-gen >/dev/null; } ||
+    fail "locale" "locale-gen zh_CN.UTF-8" "install the locales package and enable zh_CN.UTF-8 in /etc/locale.gen; Wine needs it for code page 936"
 fi
 
-"$ROOT/tools/wineprefix.sh"
+source "$ROOT/tools/hostarch.sh"
+for arch in $QZ_WINDOWS_BUILDS; do
+  QZ_WINE_ARCH=$arch "$ROOT/tools/wineprefix.sh" || exit 1
+done
