@@ -7,6 +7,7 @@
 #include "Design.h"
 #include "Forms.h"
 #include "WinHandles.h"
+#include "base/Failure.h"
 #include "image/PngDraw_win.h"
 
 namespace forms {
@@ -176,7 +177,7 @@ TControl::~TControl() {
 
 void TControl::SetParent(TWinControl* parent) {
   if (parent == parent_) return;
-  if (parent == this) throw std::logic_error("a control cannot be its own parent");
+  if (parent == this) throw base::Failure("a control cannot be its own parent");
   if (parent_) {
     Invalidate();
     parent_->RemoveControl(this);
@@ -346,7 +347,7 @@ void TGraphicControl::PaintOn(TCanvas& canvas) {
 }
 
 TCanvas& TGraphicControl::Canvas() {
-  if (!canvas_) throw std::logic_error("the canvas is only available while painting");
+  if (!canvas_) throw base::Failure("the canvas is only available while painting");
   return *canvas_;
 }
 

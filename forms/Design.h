@@ -18,12 +18,13 @@
 #include <vector>
 
 #include "Controls.h"
+#include "base/Failure.h"
 
 namespace forms {
 
-class EDesignError : public std::runtime_error {
+class EDesignError : public base::Failure {
  public:
-  using std::runtime_error::runtime_error;
+  using base::Failure::Failure;
 };
 
 class DesignValue {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Forms.h"
+#include "base/Failure.h"
 #include "WindowClass_win.h"
 
 namespace forms {
@@ -155,11 +156,11 @@ void TTimer::Update() {
     HWND h = CreateWindowExA(0, kTimerWindowClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, ThisModule(), this);
     if (!h) {
       class_ref_.Release();
-      throw std::runtime_error("cannot create the timer window");
+      throw base::Failure("cannot create the timer window");
     }
     window_.reset(h);
   }
-  if (!SetTimer(window_.get(), kTimerId, interval_, nullptr)) throw std::runtime_error("cannot start the timer");
+  if (!SetTimer(window_.get(), kTimerId, interval_, nullptr)) throw base::Failure("cannot start the timer");
 }
 
 void TTimer::Tick() {

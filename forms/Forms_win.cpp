@@ -100,7 +100,7 @@ void TWinControl::HandleNeeded() {
     parentWindow = Parent()->Handle();
   }
   HWND h = CreateWindowHandle(parentWindow);
-  if (!h) throw std::runtime_error("cannot create window for " + Name());
+  if (!h) throw base::Failure("cannot create window for " + Name());
   handle_ = h;
   HandleCreated();
   for (TControl* c : std::vector<TControl*>(controls_))
@@ -791,7 +791,7 @@ BOOL CALLBACK DisableTopLevel(HWND hwnd, LPARAM lp) {
 
 int TForm::ShowModal() {
   if (in_modal_ || (HandleAllocated() && IsWindowVisible(Handle())))
-    throw std::logic_error("cannot make a visible window modal");
+    throw base::Failure("cannot make a visible window modal");
   HWND capture = GetCapture();
   if (capture) SendMessageW(capture, WM_CANCELMODE, 0, 0);
   ReleaseCapture();

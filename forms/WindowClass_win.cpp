@@ -1,6 +1,6 @@
 #include "WindowClass_win.h"
 
-#include <stdexcept>
+#include "base/Failure.h"
 #include <string>
 
 #include "NameTable.h"
@@ -34,7 +34,7 @@ void AcquireWindowClass(const char* name, WNDPROC proc) {
     wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
     wc.lpszClassName = name;
     if (!RegisterClassExA(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
-      throw std::runtime_error(std::string("cannot register window class ") + name);
+      throw base::Failure(std::string("cannot register window class ") + name);
   }
   ++count;
 }

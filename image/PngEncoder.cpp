@@ -167,3 +167,14 @@ std::vector<uint8_t> EncodePng(const ImageData& img) {
 }
 
 }  // namespace pngimage::detail
+
+namespace pngimage {
+
+// Here rather than with the rest of the object, so that a program that never saves links
+// no compressor.
+std::vector<uint8_t> TPNGObject::SaveToBytes() const {
+  if (!data_) throw EPNGError(kNoHeaderMessage);
+  return detail::EncodePng(*data_);
+}
+
+}  // namespace pngimage

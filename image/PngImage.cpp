@@ -15,13 +15,6 @@ namespace pngimage {
 const char* const kNoHeaderMessage =
     "This operation is not valid because the current image contains no valid header.";
 
-struct TPNGObject::Data : detail::ImageData {
-  explicit Data(detail::ImageData&& image) : detail::ImageData(std::move(image)) {}
-  // Premultiplied BGRA for painting; rebuilt on demand after any change.
-  mutable std::vector<uint8_t> bgra;
-  mutable bool bgraValid = false;
-};
-
 namespace detail {
 
 namespace {
@@ -216,8 +209,6 @@ void TPNGObject::LoadFromBytes(const uint8_t* data, size_t size, const LoadOptio
     throw EPNGError("Not enough memory to decode the PNG image.");
   }
 }
-
-std::vector<uint8_t> TPNGObject::SaveToBytes() const { return detail::EncodePng(Require(data_)); }
 
 void TPNGObject::AssignRGBA8(int width, int height, const uint8_t* rgba) {
   if (width <= 0 || height <= 0 || uint32_t(width) > limits::kMaxDimension ||

@@ -6,17 +6,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "base/Failure.h"
 
 namespace pngimage {
 
 // Every failure of the image object: corrupt or unsupported input, or an operation that
 // needs a header on an empty image.
-class EPNGError : public std::runtime_error {
+class EPNGError : public base::Failure {
  public:
-  using std::runtime_error::runtime_error;
+  using base::Failure::Failure;
 };
 
 // The text of the error raised by header-needing operations on an empty image.

@@ -69,3 +69,15 @@ std::vector<uint8_t> EncodePng(const ImageData& image);
 void ConvertToRGBA8(const ImageData& image, uint8_t* out);
 
 }  // namespace pngimage::detail
+
+namespace pngimage {
+
+// The image object's content: the decoded planes and the painting cache.
+struct TPNGObject::Data : detail::ImageData {
+  explicit Data(detail::ImageData&& image) : detail::ImageData(std::move(image)) {}
+  // Premultiplied BGRA for painting; rebuilt on demand after any change.
+  mutable std::vector<uint8_t> bgra;
+  mutable bool bgraValid = false;
+};
+
+}  // namespace pngimage

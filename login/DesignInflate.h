@@ -4,17 +4,18 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <stdexcept>
 #include <string>
+
+#include "base/Failure.h"
 
 namespace login {
 
 // More than any design of this window could need; a corrupt stream stops here.
 constexpr size_t kMaxDesignBytes = 8u << 20;
 
-class EDesignInflateError : public std::runtime_error {
+class EDesignInflateError : public base::Failure {
  public:
-  using std::runtime_error::runtime_error;
+  using base::Failure::Failure;
 };
 
 // The bytes of one gzip (or zlib) stream, inflated. Throws EDesignInflateError on a

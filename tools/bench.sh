@@ -1,20 +1,36 @@
 #!/usr/bin/env bash
-# Runs every benchmark program: native ones directly, Windows ones under Wine with a display.
-# Each prints its own figures; nothing here judges them.
+# Runs every benchmark program: native ones directly, Windows ones under Wine with a display
+# for the build this machine can run (QZ_BENCH_BUILD: win32 or win64). Each prints its own
+# figures; nothing here judges them.
 set -uo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$ROOT/tools/xvfb.sh"
+BUILD=${QZ_BENCH_BUILD:-win32}
 shopt -s nullglob
 status=0
+
+# Size and imports of each DLL, read from its file: both builds, whatever runs here.
+echo "=== DLL size and imports"
+for preset in win32 win64; do
+  dll="$ROOT/build/$preset/QZUserSysLogin.dll"
+  [ -f "$dll" ] || { echo "$preset: $dll missing"; status=1; continue; }
+  case $preset in win32) objdump=i686-w64-mingw32-objdump; goal=" (goal <= 250 KB)" ;; *) objdump=x86_64-w64-mingw32-objdump; goal="" ;; esac
+  size=$(stat -c %s "$dll")
+  imports=$("$objdump" -p "$dll" | sed -n 's/^\tDLL Name: //p' | tr '\n' ' ')
+  echo "${preset}_dll_size_bytes $size ($((size / 1024)) KiB)$goal"
+  echo "${preset}_dll_imports ${imports% }"
+done
+
 for bin in "$ROOT"/build/native/bench/*/*_bench; do
   echo "=== $(basename "$bin") (native)"
   "$bin" || status=1
 done
+export QZ_WINE_ARCH=$BUILD
 start_display || exit 1
 trap 'stop_display' EXIT
-for bin in "$ROOT"/build/win32/bench/*/*_bench.exe; do
-  echo "=== $(basename "$bin") (Wine)"
-  (cd "$(dirname "$bin")" && "$ROOT/tools/wine-run.sh" "$bin") || status=1
+for bin in "$ROOT"/build/$BUILD/bench/*/*_bench.exe; do
+  echo "=== $(basename "$bin") ($BUILD, Wine)"
+  (cd "$(dirname "$bin")" && "$ROOT/tools/wine-run.sh" "$BUILD" "$bin") || status=1
 done
-( source "$ROOT/tools/wineenv.sh"; wineserver -w )
+( source "$ROOT/tools/wineenv.sh"; qz_wineserver -w )
 exit $status

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Shows the login dialog from the sample host (build/win32/demo_host.exe), with the
+# Shows the login dialog from the sample host (build/<build>/demo_host.exe, QZ_DEMO_BUILD;
+# QZ_WINE_ARCH names its Wine: win32 or win64), with the
 # development login service listening on 127.0.0.1:18611 behind it.
 #  - With a display ($DISPLAY set): the dialog is yours to use; the host's "Log in..."
 #    button opens it again; close the host window to end.
@@ -10,12 +11,13 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$ROOT"
 source "$ROOT/tools/xvfb.sh"
 
-BUILD="${QZ_DEMO_BUILD:-$ROOT/build/win32}"
+export QZ_WINE_ARCH="${QZ_WINE_ARCH:-win32}"
+BUILD="${QZ_DEMO_BUILD:-$ROOT/build/$QZ_WINE_ARCH}"
 HOST="$BUILD/demo_host.exe"
 DLL="$BUILD/QZUserSysLogin.dll"
 SHOT="$ROOT/docs/screenshot.png"
 if [ ! -f "$HOST" ] || [ ! -f "$DLL" ]; then
-  echo "demo: $HOST or $DLL is missing; build the win32 preset first" >&2
+  echo "demo: $HOST or $DLL is missing; build the $QZ_WINE_ARCH preset first" >&2
   exit 1
 fi
 
@@ -24,7 +26,7 @@ SERVICE_PID=""
 cleanup() {
   if [ -n "$SERVICE_PID" ]; then kill "$SERVICE_PID" 2>/dev/null; wait "$SERVICE_PID" 2>/dev/null; fi
   # Wine's helper processes linger a little after the host; let them end with the display.
-  ( source "$ROOT/tools/wineenv.sh"; timeout 30 wineserver -w ) 2>/dev/null
+  ( source "$ROOT/tools/wineenv.sh"; timeout 30 "$QZ_WINESERVER" -w ) 2>/dev/null
   stop_display
   rm -rf "$TMP"
 }
@@ -44,14 +46,14 @@ fi
 
 if [ -n "${DISPLAY:-}" ] && [ -z "${QZ_FORCE_XVFB:-}" ]; then
   echo "demo: the dialog opens on $DISPLAY; close the host window to end"
-  "$ROOT/tools/wine-run.sh" "$HOST" "$DLL"
+  "$ROOT/tools/wine-run.sh" "$QZ_WINE_ARCH" "$HOST" "$DLL"
   exit $?
 fi
 
 start_display || exit 1
 export QZ_DEMO_AUTOCLOSE=60
 export QZ_DEMO_READY_FILE="$TMP/ready" QZ_DEMO_DONE_FILE="$TMP/done"
-"$ROOT/tools/wine-run.sh" "$HOST" "$DLL" &
+"$ROOT/tools/wine-run.sh" "$QZ_WINE_ARCH" "$HOST" "$DLL" &
 HOST_PID=$!
 for _ in $(seq 1 600); do
   [ -s "$TMP/ready" ] && break

@@ -4,17 +4,22 @@ set -uo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$ROOT"
 source "$ROOT/tools/xvfb.sh"
+source "$ROOT/tools/hostarch.sh"
 
 usage() { echo "usage: ./dev setup|build|test|demo|bench|fuzz [seconds]"; }
 
+# Both Windows builds are always built (the compilers run anywhere); which of them can be
+# run under Wine depends on the machine (tools/hostarch.sh).
+WINDOWS_PRESETS="win32 win64"
+
 configure_build() {  # preset [targets...]
   local preset=$1; shift
-  cmake --preset "$preset" >/dev/null || return 1
+  cmake --preset "$preset" >/dev/null || { echo "build: configuring the $preset preset failed" >&2; return 1; }
   if [ $# -gt 0 ]; then cmake --build --preset "$preset" --target "$@"; else cmake --build --preset "$preset"; fi
 }
 
-wine_session_end() {
-  ( source "$ROOT/tools/wineenv.sh"; wineserver -k >/dev/null 2>&1 || true )
+wine_session_end() {  # arch
+  ( export QZ_WINE_ARCH=$1; source "$ROOT/tools/wineenv.sh"; qz_wineserver -k >/dev/null 2>&1 || true )
   stop_display
 }
 
@@ -22,58 +27,92 @@ cmd_setup() { "$ROOT/tools/setup.sh"; }
 
 cmd_build() {
   cmd_setup || return 1
-  configure_build win32 && configure_build native
+  local preset
+  for preset in $WINDOWS_PRESETS native; do configure_build "$preset" || return 1; done
+}
+
+# Counts of one ctest run, read from its JUnit report: "tests failures skipped".
+junit_counts() {
+  python3 - "$1" <<'PY'
+import sys, xml.etree.ElementTree as ET
+try:
+    suite = ET.parse(sys.argv[1]).getroot()
+except Exception:
+    print("0 0 0"); sys.exit()
+print(suite.get("tests", "0"), suite.get("failures", "0"), suite.get("skipped", "0"))
+PY
 }
 
 cmd_test() {
   cmd_setup || return 1
-  local results=() failed=0 tests_passed=0 tests_failed=0 out
-  out=$(mktemp)
+  local results=() failed=0 tests_passed=0 tests_failed=0 tests_skipped=0 junit
+  junit=$(mktemp -d)
   step() {  # name command...
     local name=$1; shift
     echo "=== $name"
-    if "$@" 2>&1 | tee "$out"; then results+=("PASS  $name"); else results+=("FAIL  $name"); failed=1; fi
-    # ctest's closing line: "NN% tests passed, F tests failed out of N"
-    local line f n
-    line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$out" | tail -n 1)
-    if [ -n "$line" ]; then
-      f=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$line")
-      n=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\2/' <<<"$line")
-      tests_passed=$((tests_passed + n - f)); tests_failed=$((tests_failed + f))
-    elif [ "${results[-1]:0:4}" = FAIL ]; then
-      tests_failed=$((tests_failed + 1))  # a build or fuzz step that failed
+    if "$@"; then results+=("PASS  $name"); else results+=("FAIL  $name"); failed=1; fi
+  }
+  run_ctest() {  # preset [ctest args...]
+    local preset=$1; shift
+    local report="$junit/$preset-$RANDOM.xml" rc n f s
+    ctest --preset "$preset" --output-junit "$report" "$@"; rc=$?
+    read -r n f s < <(junit_counts "$report")
+    if [ "$n" = 0 ]; then
+      echo "test: the $preset run executed no test" >&2; tests_failed=$((tests_failed + 1)); return 1
     fi
+    tests_passed=$((tests_passed + n - f - s)); tests_failed=$((tests_failed + f)); tests_skipped=$((tests_skipped + s))
+    # A skipped test is a quieter suite, not a pass.
+    [ "$s" = 0 ] || { echo "test: $s test(s) of the $preset run skipped" >&2; rc=1; }
+    return $rc
   }
   step "native build (ASan+UBSan)" configure_build native-asan
-  step "native tests (ASan+UBSan)" ctest --preset native-asan
-  step "win32 build" configure_build win32
-  start_display || { echo "no display"; rm -f "$out"; return 1; }
-  trap wine_session_end EXIT
-  step "win32 tests (Wine)" ctest --preset win32
-  wine_session_end
-  trap - EXIT
+  step "native tests (ASan+UBSan)" run_ctest native-asan
+  local preset
+  for preset in $WINDOWS_PRESETS; do
+    step "$preset build" configure_build "$preset"
+    case " $QZ_WINDOWS_BUILDS " in
+      *" $preset "*)
+        if start_display; then
+          step "$preset tests (Wine)" run_ctest "$preset"
+        else
+          results+=("FAIL  $preset tests (no display)"); failed=1
+        fi
+        wine_session_end "$preset"
+        ;;
+      *)
+        # What needs no Wine still runs: the shipped DLL's export and import tables.
+        step "$preset static checks" run_ctest "$preset" -L static
+        ;;
+    esac
+  done
   step "fuzz build" configure_build fuzz
   step "fuzz smoke" "$ROOT/tools/fuzz.sh" 10
-  rm -f "$out"
+  rm -rf "$junit"
   echo
   echo "=== summary"
   printf '%s\n' "${results[@]}"
+  case " $QZ_WINDOWS_BUILDS " in *" win32 "*) ;; *) echo "$QZ_WIN32_NOT_RUN_LINE" ;; esac
   echo "tests: $tests_passed passed, $tests_failed failed"
+  [ $tests_failed = 0 ] || failed=1
   return $failed
 }
 
 cmd_demo() {
   cmd_setup || return 1
-  configure_build win32 || return 1
-  if [ ! -x "$ROOT/tools/demo.sh" ]; then echo "demo: the dialog is not built yet"; return 0; fi
-  "$ROOT/tools/demo.sh"
+  local build; build=$(qz_primary_build)
+  configure_build "$build" || return 1
+  [ "$build" = win32 ] || echo "$QZ_WIN32_NOT_RUN_LINE"
+  QZ_DEMO_BUILD="$ROOT/build/$build" QZ_WINE_ARCH=$build "$ROOT/tools/demo.sh"
 }
 
 cmd_bench() {
   cmd_setup || return 1
+  local build; build=$(qz_primary_build)
   configure_build native || return 1
-  configure_build win32 || return 1
-  "$ROOT/tools/bench.sh"
+  local preset
+  for preset in $WINDOWS_PRESETS; do configure_build "$preset" || return 1; done
+  [ "$build" = win32 ] || echo "$QZ_WIN32_NOT_RUN_LINE"
+  QZ_BENCH_BUILD=$build "$ROOT/tools/bench.sh"
 }
 
 cmd_fuzz() {

@@ -6,7 +6,8 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 secs=${1:-10}
 status=0
 shopt -s nullglob
-for bin in "$ROOT"/build/fuzz/fuzz/*_fuzzer "$ROOT"/build/fuzz/*/*_fuzzer; do
+# Every target once: the fuzz build puts them all in build/fuzz/fuzz/.
+for bin in "$ROOT"/build/fuzz/fuzz/*_fuzzer; do
   [ -x "$bin" ] || continue
   name=$(basename "$bin")
   corpus="$ROOT/tests/fuzz/${name%_fuzzer}"

@@ -1,6 +1,7 @@
 # Sourced: start_display starts a private Xvfb when there is no display and sets DISPLAY;
 # stop_display ends it (by its process id). One server per run, on a free display number.
 QZ_XVFB_PID=""
+QZ_OUTER_DISPLAY="${DISPLAY:-}"
 start_display() {
   if [ -n "${DISPLAY:-}" ] && [ -z "${QZ_FORCE_XVFB:-}" ]; then return 0; fi
   local n
@@ -22,4 +23,6 @@ start_display() {
 }
 stop_display() {
   if [ -n "$QZ_XVFB_PID" ]; then kill "$QZ_XVFB_PID" 2>/dev/null || true; wait "$QZ_XVFB_PID" 2>/dev/null || true; QZ_XVFB_PID=""; fi
+  # The next start_display must not take the ended server for a display of the caller's.
+  if [ -n "$QZ_OUTER_DISPLAY" ]; then export DISPLAY="$QZ_OUTER_DISPLAY"; else unset DISPLAY; fi
 }

@@ -1,6 +1,6 @@
-// Figures of the login library as a host meets them: the DLL's size and imports, and the
-// time from the ActiveLogin call to the painted, visible dialog, against a bare layered
-// pop-up of the same size shown by this host in the same run. Prints figures only.
+// Figures of the login library as a host meets them: the time from the ActiveLogin call to
+// the painted, visible dialog, against a bare layered pop-up of the same size shown by this
+// host in the same run. Prints figures only (tools/bench.sh reports the DLL's size).
 #include <windows.h>
 
 #include <algorithm>
@@ -8,8 +8,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,46 +20,6 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr int kRuns = 15;  // a busy 2-core machine needs many runs for a steady median
-
-std::vector<uint8_t> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-template <class T>
-bool ReadAt(const std::vector<uint8_t>& file, size_t offset, T& out) {
-  if (offset > file.size() || file.size() - offset < sizeof(T)) return false;
-  std::memcpy(&out, file.data() + offset, sizeof(T));
-  return true;
-}
-
-// The names of the DLLs a PE32 file imports, read from its import directory.
-std::vector<std::string> ImportedDlls(const std::vector<uint8_t>& file) {
-  std::vector<std::string> names;
-  IMAGE_DOS_HEADER dos;
-  IMAGE_NT_HEADERS32 nt;
-  if (!ReadAt(file, 0, dos) || !ReadAt(file, dos.e_lfanew, nt)) return names;
-  const size_t sectionsAt = dos.e_lfanew + offsetof(IMAGE_NT_HEADERS32, OptionalHeader) +
-                            nt.FileHeader.SizeOfOptionalHeader;
-  std::vector<IMAGE_SECTION_HEADER> sections(nt.FileHeader.NumberOfSections);
-  for (size_t i = 0; i < sections.size(); ++i)
-    if (!ReadAt(file, sectionsAt + i * sizeof(IMAGE_SECTION_HEADER), sections[i])) return names;
-  auto offsetOf = [&](uint32_t rva) -> size_t {
-    for (const auto& s : sections)
-      if (rva >= s.VirtualAddress && rva < s.VirtualAddress + std::max(s.Misc.VirtualSize, s.SizeOfRawData))
-        return rva - s.VirtualAddress + s.PointerToRawData;
-    return SIZE_MAX;
-  };
-  const uint32_t importRva = nt.OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT].VirtualAddress;
-  size_t at = offsetOf(importRva);
-  for (IMAGE_IMPORT_DESCRIPTOR d; importRva && ReadAt(file, at, d) && d.Name; at += sizeof d) {
-    size_t nameAt = offsetOf(d.Name);
-    std::string name;
-    while (nameAt < file.size() && file[nameAt] && name.size() < 256) name += static_cast<char>(file[nameAt++]);
-    names.push_back(name);
-  }
-  return names;
-}
 
 // The dialog's own drawing, not just its window: the title band black at (100, 15) and the
 // light body at (10, 100). A window shown before its first paint is all black here, so the
@@ -153,13 +111,6 @@ double Median(std::vector<double> v) {
 int main() {
   StartWatchdog(300, "login benchmark");
   const std::string path = WinePath(QZ_LOGIN_DLL);
-  const std::vector<uint8_t> file = ReadFile(path);
-  std::printf("dll_size_bytes %zu\n", file.size());
-  std::printf("dll_size_kib %.1f (goal < 400)\n", file.size() / 1024.0);
-  std::string imports;
-  for (const std::string& name : ImportedDlls(file)) imports += (imports.empty() ? "" : " ") + name;
-  std::printf("dll_imports %s\n", imports.c_str());
-
   Library dll(QZ_LOGIN_DLL);
   auto entry = reinterpret_cast<ActiveLoginFn>(GetProcAddress(dll.get(), "ActiveLogin"));
   if (!entry) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -143,6 +144,11 @@ TEST(LoginExport, VersionRecord) {
   ASSERT_EQ(len, 4u) << "exactly one language";
   EXPECT_EQ(translation[0], 0x0804);
   EXPECT_EQ(translation[1], 936);
+  // Readers find the strings through the translation, as file properties do: the block's
+  // key is the language and code page in hex, taken from the record itself.
+  char block[40];
+  std::snprintf(block, sizeof block, "\\StringFileInfo\\%04X%04X\\", translation[0], translation[1]);
+  EXPECT_STREQ(block, "\\StringFileInfo\\080403A8\\");
 
   struct Field {
     const char* name;
@@ -155,7 +161,7 @@ TEST(LoginExport, VersionRecord) {
                           {"LegalTrademarks", ""},     {"Comments", ""}};
   for (const Field& f : fields) {
     char* value = nullptr;
-    const std::string key = std::string("\\StringFileInfo\\080403A4\\") + f.name;
+    const std::string key = block + std::string(f.name);
     BOOL found = VerQueryValueA(info.data(), key.c_str(), reinterpret_cast<void**>(&value), &len);
     std::string text = found && value ? std::string(value) : std::string();
     if (f.want) {
