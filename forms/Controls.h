@@ -56,6 +56,13 @@ using TKeyEvent = std::function<void(TObject* sender, uint16_t& key, TShiftState
 using TKeyPressEvent = std::function<void(TObject* sender, char& key)>;
 
 enum TAlign : uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
+
+// What a screen reader is told a control is. arNone keeps a control out of its form's
+// accessible tree (pictures, helpers without meaning of their own).
+enum TAccessibleRole : uint8_t { arNone, arStaticText, arPushButton, arLink, arEditText };
+// States a control knows beyond enabled, visible and focused, which the form knows itself.
+using TAccessibleStates = uint8_t;
+constexpr TAccessibleStates asPressed = 1, asProtected = 2;
 enum TCursor : int { crDefault = 0, crArrow = -2, crIBeam = -4, crHandPoint = -21 };
 
 // An owner destroys the components it owns, in reverse order of creation, before itself.
@@ -237,6 +244,19 @@ class TControl : public TComponent {
 
   bool ReadProperty(const std::string& name, const DesignValue& value, DesignReader& reader) override;
 
+  // Accessibility: the form's accessible object (forms/Accessible_win.h) lists every visible
+  // control whose role is not arNone, in reading order, with these. The name is text of the
+  // system code page: the one set here, else the control's own text.
+  virtual TAccessibleRole AccessibleRole() const { return arNone; }
+  std::string AccessibleName() const { return accessible_name_.empty() ? AccessibleText() : accessible_name_; }
+  void SetAccessibleName(std::string name) { accessible_name_ = std::move(name); }
+  virtual TAccessibleStates AccessibleStates() const { return 0; }
+  // A screen reader's "do it": exactly what a click does (the control's own click step and
+  // OnClick), and nothing while the control is disabled or hidden.
+  void DoDefaultAction() {
+    if (Enabled() && Visible()) Click();
+  }
+
   // Entry points the parent's input routing calls (public so the router and tests can
   // reach them); each runs the matching protected notification.
   void DispatchMouseDown(TMouseButton b, TShiftState s, int x, int y) { MouseDown(b, s, x, y); }
@@ -265,6 +285,8 @@ class TControl : public TComponent {
   virtual void FontChanged();
   // Visible has just changed (the control's area is invalidated before and after).
   virtual void VisibleChanged() {}
+  // The text a screen reader names the control by when no accessible name is set.
+  virtual std::string AccessibleText() const { return {}; }
 
   void SetControlStyle(TControlStyle style) { control_style_ = style; }
 
@@ -279,6 +301,7 @@ class TControl : public TComponent {
   TControlStyle control_style_ = csCaptureMouse | csClickEvents | csDoubleClicks;
   bool following_parent_font_ = false;  // set while copying the parent's font
   TFont font_;
+  std::string accessible_name_;
 
   friend class TWinControl;  // tells its children of font changes
 };

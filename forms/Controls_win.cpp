@@ -233,12 +233,14 @@ void TControl::SetAlign(TAlign align) {
 void TControl::Invalidate() {
   if (auto* self = dynamic_cast<TWinControl*>(this)) {
     if (self->HandleAllocated()) InvalidateRect(self->Handle(), nullptr, FALSE);
-    return;
-  }
-  if (parent_ && parent_->HandleAllocated()) {
+  } else if (parent_ && parent_->HandleAllocated()) {
     RECT r = BoundsRect();
     InvalidateRect(parent_->Handle(), &r, FALSE);
   }
+  // A changed look may be a changed state: screen readers may ask while the thread is
+  // busy right after (the login button fades, then the request blocks).
+  for (TControl* c = this; c; c = c->Parent())
+    if (auto* form = dynamic_cast<TForm*>(c)) form->AccessibleChanged();
 }
 
 void TControl::Repaint() {

@@ -19,6 +19,8 @@
 namespace forms {
 
 struct DesignNode;
+class AccessibleHost;
+struct AccessibleEntry;
 
 // A control with a native window of its own (or, for the form, the top-level window).
 // It keeps its child controls in creation order; windowless ones are painted by it in that
@@ -191,11 +193,18 @@ class TForm : public TWinControl {
   void AttachWindow(HWND hwnd) { SetHandle(hwnd); }
   void DetachWindow();
 
+  // Accessibility (FormAccessibility_win.cpp). Answers WM_GETOBJECT(OBJID_CLIENT) for the
+  // form itself or for one of its windowed controls (`who`); 0: let the system answer.
+  LRESULT AnswerAccessibleObject(TControl* who, WPARAM wp);
+  // Something screen readers see may have changed: publishes it again, once one has asked.
+  void AccessibleChanged();
+
  protected:
   HWND CreateWindowHandle(HWND parent) override;
   void HandleCreated() override;
   void HandleDestroying() override;
   void ControlRemoved(TControl* control) override;
+  std::string AccessibleText() const override { return caption_; }
 
  private:
   class Reader;
@@ -211,6 +220,10 @@ class TForm : public TWinControl {
   bool FocusActiveControl();
   std::vector<TWinControl*> TabList() const;
   void ReadNode(const DesignNode& node, TWinControl* parent, std::vector<TComponent*>& created, Reader& reader);
+  std::vector<AccessibleEntry> AccessibleEntries() const;
+  TControl* HoveredControl() const;  // the windowless control under the pointer, if any
+  // Runs an action a screen reader asked for (posted kAccessibleActionMessage).
+  void RunAccessibleAction(WPARAM what, LPARAM which);
 
   std::string caption_;
   TColor color_ = clBtnFace;
@@ -237,6 +250,8 @@ class TForm : public TWinControl {
   NameTable<TKeyPressEvent> key_press_handlers_;
 
   std::unique_ptr<MouseRouter> mouse_;
+  std::unique_ptr<AccessibleHost> accessible_;  // once a screen reader asked, while the window lives
+  bool publishing_ = false;
 };
 
 // Registers the toolkit's own design classes (TRzEdit, TRzLabel, TbsSkinTextLabel, TImage,

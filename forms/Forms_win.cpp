@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "Accessible_win.h"
 #include "DesignParser.h"
 #include "WinHandles.h"
 #include "WindowClass_win.h"
@@ -478,7 +479,9 @@ LRESULT CALLBACK FormWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     return DefWindowProcA(hwnd, msg, wp, lp);
   }
   try {
-    return form->WndProc(msg, wp, lp);
+    const LRESULT result = form->WndProc(msg, wp, lp);
+    form->AccessibleChanged();  // the message may have changed what a screen reader sees
+    return result;
   } catch (...) {
     form->HandleCallbackFailure(std::current_exception());
     return msg == WM_NCCREATE ? FALSE : 0;
@@ -497,10 +500,12 @@ TForm::~TForm() {
     DestroyHandle();
   } catch (...) {
   }
+  accessible_.reset();  // in case the window went without us
   DestroyComponents();
 }
 
 void TForm::DetachWindow() {
+  if (accessible_) accessible_->Disconnect();
   SetHandle(nullptr);
   class_ref_.Release();
 }
@@ -599,7 +604,13 @@ void TForm::HandleCreated() {
   if (form_style_ == fsStayOnTop) SetWindowPos(h, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
-void TForm::HandleDestroying() { mouse_ = std::make_unique<MouseRouter>(*this); }
+void TForm::HandleDestroying() {
+  mouse_ = std::make_unique<MouseRouter>(*this);
+  // Screen readers holding our objects get errors from now on, never a dead control.
+  accessible_.reset();
+}
+
+TControl* TForm::HoveredControl() const { return mouse_ ? mouse_->Hover() : nullptr; }
 
 void TForm::ControlRemoved(TControl* control) {
   if (mouse_) mouse_->Forget(control);
@@ -664,7 +675,12 @@ void TForm::SetActiveControl(TWinControl* control) {
     ::SetFocus(control->Handle());
 }
 
-void TForm::ControlFocused(TWinControl* control) { active_control_ = control; }
+void TForm::ControlFocused(TWinControl* control) {
+  active_control_ = control;
+  // Screen readers announce the box the user is now in.
+  NotifyWinEvent(EVENT_OBJECT_FOCUS, control->Handle(), OBJID_CLIENT, CHILDID_SELF);
+  AccessibleChanged();
+}
 
 void TForm::SelectNext(TWinControl* from, bool forward) {
   std::vector<TWinControl*> list = TabList();
@@ -765,6 +781,13 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
       break;
     case WM_CLOSE:
       Close();
+      return 0;
+    case WM_GETOBJECT:
+      if (static_cast<LONG>(static_cast<DWORD>(lp)) == OBJID_CLIENT)
+        if (LRESULT answer = AnswerAccessibleObject(this, wp)) return answer;
+      break;
+    case kAccessibleActionMessage:
+      RunAccessibleAction(wp, lp);
       return 0;
     default:
       break;

@@ -31,6 +31,12 @@ class TRzEdit : public TWinControl {
 
   void SetFocus() override;
 
+  // Named after its label by the form; a password box is protected. Its text is never
+  // offered through accessibility from here: the system's object of the box tells it,
+  // and refuses to for a password box.
+  TAccessibleRole AccessibleRole() const override { return arEditText; }
+  TAccessibleStates AccessibleStates() const override { return password_char_ ? asProtected : 0; }
+
   TKeyEvent OnKeyDown;
   TKeyPressEvent OnKeyPress;
   TNotifyEvent OnChange;
@@ -72,9 +78,13 @@ class TRzLabel : public TGraphicControl {
   bool ReadProperty(const std::string& name, const DesignValue& value, DesignReader& reader) override;
   void Loaded() override;
 
+  // Text for screen readers; a label that can be clicked is a link.
+  TAccessibleRole AccessibleRole() const override { return OnClick ? arLink : arStaticText; }
+
  protected:
   void Paint() override;
   void FontChanged() override;
+  std::string AccessibleText() const override { return caption_; }
   // Resizes to the text when AutoSize is on.
   void AdjustSize();
 
@@ -97,9 +107,13 @@ class TbsSkinTextLabel : public TGraphicControl {
   bool ReadProperty(const std::string& name, const DesignValue& value, DesignReader& reader) override;
   void Loaded() override;
 
+  // Text for screen readers; a label that can be clicked is a link.
+  TAccessibleRole AccessibleRole() const override { return OnClick ? arLink : arStaticText; }
+
  protected:
   void Paint() override;
   void FontChanged() override;
+  std::string AccessibleText() const override;  // the lines, one after the other
   void AdjustSize();
 
  private:

@@ -230,6 +230,13 @@ LRESULT TRzEdit::EditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SETFOCUS:
       if (TForm* form = FormOf(this)) form->ControlFocused(this);
       break;
+    case WM_GETOBJECT:
+      // The box's own object, named after its label (the labels have no windows the
+      // system could find).
+      if (static_cast<LONG>(static_cast<DWORD>(lp)) == OBJID_CLIENT)
+        if (TForm* form = FormOf(this))
+          if (LRESULT answer = form->AnswerAccessibleObject(this, wp)) return answer;
+      break;
     default:
       break;
   }
@@ -364,6 +371,15 @@ void TbsSkinTextLabel::AdjustSize() {
     line_heights_.push_back(size.cy);
   }
   SetBounds(Left(), Top(), width, height);
+}
+
+std::string TbsSkinTextLabel::AccessibleText() const {
+  std::string text;
+  for (const std::string& line : lines_) {
+    if (!text.empty()) text += ' ';
+    text += line;
+  }
+  return text;
 }
 
 void TbsSkinTextLabel::Paint() {

@@ -2,6 +2,7 @@
 #include "LoginFrmMain.h"
 
 #include "DesignResource_win.h"
+#include "LoginRules.h"
 #include "widgets/pngextra.h"
 
 TLoginFrm::TLoginFrm(forms::TComponent* owner) : forms::TForm(owner) {
@@ -63,4 +64,5 @@ void TLoginFrm::BindControls() {
   tmr1 = FindChild<forms::TTimer>("tmr1");
   btnland = FindChild<widgets::TPngButtonEx>("btnland");
   btn_close = FindChild<widgets::TPngButtonEx>("btn_close");
+  PNGButton1->SetAccessibleName(loginrules::kCloseButtonName);
 }

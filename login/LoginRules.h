@@ -31,6 +31,8 @@ std::string LoginUrl();
 
 // GBK texts (code page 936).
 inline constexpr char kPromptCaption[] = "\xCC\xE1\xCA\xBE";  // 提示
+// What screen readers call the close cross, which shows no text.
+inline constexpr char kCloseButtonName[] = "\xB9\xD8\xB1\xD5";  // 关闭
 // 请输入正确的用户名！
 inline constexpr char kBadUserNameText[] =
     "\xC7\xEB\xCA\xE4\xC8\xEB\xD5\xFD\xC8\xB7\xB5\xC4\xD3\xC3\xBB\xA7\xC3\xFB\xA3\xA1";

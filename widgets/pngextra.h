@@ -48,6 +48,10 @@ class TPNGButton : public forms::TGraphicControl {
   const forms::TNotifyEvent& OnMouseExit() const { return FOnMouseExit; }
   void SetOnMouseExit(forms::TNotifyEvent handler) { FOnMouseExit = std::move(handler); }
 
+  // A push button for screen readers, named by its caption unless given a name.
+  forms::TAccessibleRole AccessibleRole() const override { return forms::arPushButton; }
+  forms::TAccessibleStates AccessibleStates() const override { return PressedLook() ? forms::asPressed : 0; }
+
   // Interaction state, for the window that hosts the button and for tests.
   TPNGButtonPhase Phase() const { return FPhase; }
   bool PointerInside() const { return FPointerInside; }
@@ -66,6 +70,7 @@ class TPNGButton : public forms::TGraphicControl {
   void CMMouseLeave() override;
   void CMEnabledChanged() override;
   void Paint() override;
+  std::string AccessibleText() const override { return FCaption; }
 
   bool PressedLook() const { return IsPressedLook(FPhase, FPointerInside); }
   const pngimage::TPNGObject& ChosenImage() const;

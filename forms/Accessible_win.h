@@ -1,0 +1,121 @@
+// What a form tells screen readers (Microsoft Active Accessibility): the form's client
+// object, a dialog listing its controls as child elements, and the named wrapper over the
+// system's object of an edit box. Windows-only.
+//
+// Threads: the objects may be called on any thread (through COM proxies, or directly by a
+// client in the same apartment), also while the form's thread is busy, for example in a
+// blocking request. So they never touch a control: the form publishes a snapshot of what
+// they answer from (AccessibleTree) on its own thread, and the actions they are asked for
+// are posted to the form's window, which runs them as its own input.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Controls.h"
+
+struct IAccessible;
+
+namespace forms {
+
+// UTF-16 text, NUL-terminated (std::wstring would link a second string implementation).
+using WideText = std::vector<wchar_t>;
+// Design texts are GBK: converted with code page 936 whatever the system's code page is.
+WideText WideFromGbk(const std::string& text);
+// The name an edit box takes from its label: padding blanks between Chinese characters
+// ("密    码:") and a closing colon dropped.
+WideText NameFromLabel(const WideText& label);
+
+// One listed control, as published by the form.
+struct AccessibleEntry {
+  const TControl* control = nullptr;  // identity only: never followed off the form's thread
+  TAccessibleRole role = arNone;
+  WideText name;
+  DWORD state = 0;   // STATE_SYSTEM_* flags
+  RECT bounds{};     // in the form's client coordinates
+  HWND window = nullptr;  // the control's own window (edit boxes), else null
+  int z = 0;         // hit-testing order: higher lies above
+};
+
+// The snapshot the accessible objects answer from; shared by the form and every object
+// handed out, reference-counted. Written on the form's thread only.
+class AccessibleTree {
+ public:
+  explicit AccessibleTree(HWND form);
+  AccessibleTree(const AccessibleTree&) = delete;
+  AccessibleTree& operator=(const AccessibleTree&) = delete;
+  void AddRef();
+  void Release();
+
+  HWND Window() const { return window_; }
+  // Replaces the snapshot; raises the state and name change events of the listed
+  // windowless controls that changed since the last one.
+  void Publish(WideText dialogName, DWORD dialogState, std::vector<AccessibleEntry> entries);
+  // The window is going: every later question is answered with an error.
+  void Disconnect();
+
+  // Runs `read` on the snapshot under the lock; false (and no call) once disconnected.
+  // `read` must not wait on anything (no sent messages, no COM calls) while it runs.
+  template <class F>
+  bool Read(F&& read) const {
+    struct Shared {
+      SRWLOCK& lock;
+      explicit Shared(SRWLOCK& l) : lock(l) { AcquireSRWLockShared(&lock); }
+      ~Shared() { ReleaseSRWLockShared(&lock); }
+    } held(lock_);
+    if (connected_) read(name_, state_, entries_);
+    return connected_;
+  }
+
+ private:
+  ~AccessibleTree() = default;
+  volatile LONG refs_ = 1;
+  HWND window_;
+  mutable SRWLOCK lock_ = SRWLOCK_INIT;
+  bool connected_ = true;
+  bool published_ = false;  // a snapshot was published before: changes raise events
+  WideText name_;
+  DWORD state_ = 0;
+  std::vector<AccessibleEntry> entries_;
+};
+
+// Message posted to the form for an action asked through accessibility: WPARAM one of
+// kAccessibleDoDefault or kAccessibleTakeFocus, LPARAM the control (checked to be still
+// one of the form's before anything is done).
+constexpr UINT kAccessibleActionMessage = WM_APP + 0x2A1;
+constexpr WPARAM kAccessibleDoDefault = 0, kAccessibleTakeFocus = 1;
+
+// The form's side while its window lives and a screen reader has asked for it: the COM
+// apartment the objects live in, the form's object, the snapshot. Made on the form's
+// thread at the first WM_GETOBJECT; destroyed there before the window goes, which cuts
+// every client off.
+class AccessibleHost {
+ public:
+  explicit AccessibleHost(HWND form);
+  ~AccessibleHost();
+  AccessibleHost(const AccessibleHost&) = delete;
+  AccessibleHost& operator=(const AccessibleHost&) = delete;
+
+  AccessibleTree& Tree() { return *tree_; }
+  // Answers WM_GETOBJECT(OBJID_CLIENT) of the form; 0 when it cannot.
+  LRESULT AnswerForm(WPARAM wp);
+  // Answers WM_GETOBJECT(OBJID_CLIENT) of an edit box with the named wrapper.
+  LRESULT AnswerEdit(HWND edit, WPARAM wp, const WideText& name, bool isProtected);
+  // The window went without this host being destroyed first: answer errors from now on.
+  void Disconnect() { tree_->Disconnect(); }
+
+ private:
+  LRESULT Answer(IAccessible* object, WPARAM wp);
+  LRESULT AnswerFromMta(IAccessible* object, WPARAM wp);
+  bool EnsureMta();
+
+  AccessibleTree* tree_;
+  IAccessible* form_object_ = nullptr;
+  void* mta_cookie_ = nullptr;   // CoIncrementMTAUsage's, while held
+  bool initialized_com_ = false;  // CoInitializeEx made here, undone here
+};
+
+}  // namespace forms

@@ -1,0 +1,142 @@
+// The form's side of accessibility: which controls it lists, in which order and with which
+// states, publishing them, answering WM_GETOBJECT, and running the actions asked for.
+#include <ole2.h>
+#include <oleacc.h>
+
+#include <algorithm>
+
+#include "Accessible_win.h"
+#include "Forms.h"
+
+namespace forms {
+
+namespace {
+
+// Reading order: rows from the top, each row from the left. A control belongs to the row
+// of the first control above its top edge's line (tops sorted) when it starts above that
+// control's bottom edge. Returns each entry's row.
+std::vector<int> SortReadingOrder(std::vector<AccessibleEntry>& list) {
+  std::stable_sort(list.begin(), list.end(),
+                   [](const AccessibleEntry& a, const AccessibleEntry& b) { return a.bounds.top < b.bounds.top; });
+  std::vector<int> rows(list.size(), 0);
+  int row = 0;
+  for (size_t start = 0; start < list.size(); ++row) {
+    size_t end = start + 1;
+    while (end < list.size() && list[end].bounds.top < list[start].bounds.bottom) ++end;
+    std::stable_sort(list.begin() + static_cast<std::ptrdiff_t>(start), list.begin() + static_cast<std::ptrdiff_t>(end),
+                     [](const AccessibleEntry& a, const AccessibleEntry& b) { return a.bounds.left < b.bounds.left; });
+    for (size_t i = start; i < end; ++i) rows[i] = row;
+    start = end;
+  }
+  return rows;
+}
+
+// A box without a name of its own takes that of the nearest text to its left in its row,
+// as a reader of the form pairs them.
+void NameBoxesFromLabels(std::vector<AccessibleEntry>& list, const std::vector<int>& rows) {
+  for (size_t i = 0; i < list.size(); ++i) {
+    AccessibleEntry& box = list[i];
+    if (box.role != arEditText || box.name.size() > 1) continue;
+    const AccessibleEntry* label = nullptr;
+    for (size_t j = 0; j < list.size(); ++j) {
+      const AccessibleEntry& e = list[j];
+      if (rows[j] != rows[i] || e.role != arStaticText || e.bounds.right > box.bounds.left) continue;
+      if (!label || e.bounds.right > label->bounds.right) label = &e;
+    }
+    if (label) box.name = NameFromLabel(label->name);
+  }
+}
+
+}  // namespace
+
+std::vector<AccessibleEntry> TForm::AccessibleEntries() const {
+  std::vector<AccessibleEntry> list;
+  const HWND focus = GetFocus();
+  const TControl* hover = HoveredControl();
+  int order = 0;
+  for (TControl* c : Controls()) {
+    ++order;
+    const TAccessibleRole role = c->AccessibleRole();
+    if (role == arNone || !c->Visible()) continue;
+    AccessibleEntry e;
+    e.control = c;
+    e.role = role;
+    e.name = WideFromGbk(c->AccessibleName());
+    e.bounds = c->BoundsRect();
+    const TAccessibleStates own = c->AccessibleStates();
+    if (!c->Enabled()) e.state |= STATE_SYSTEM_UNAVAILABLE;
+    if (own & asPressed) e.state |= STATE_SYSTEM_PRESSED;
+    if (own & asProtected) e.state |= STATE_SYSTEM_PROTECTED;
+    if (role == arLink) e.state |= STATE_SYSTEM_LINKED;
+    if (auto* w = dynamic_cast<const TWinControl*>(c)) {
+      // Windowed controls lie above every windowless one.
+      e.z = static_cast<int>(Controls().size()) + order;
+      e.window = w->HandleAllocated() ? w->Handle() : nullptr;
+      if (w->TabStop()) e.state |= STATE_SYSTEM_FOCUSABLE;
+      if (e.window && focus == e.window) e.state |= STATE_SYSTEM_FOCUSED;
+    } else {
+      e.z = order;
+      if (c == hover) e.state |= STATE_SYSTEM_HOTTRACKED;
+    }
+    list.push_back(std::move(e));
+  }
+  const std::vector<int> rows = SortReadingOrder(list);
+  NameBoxesFromLabels(list, rows);
+  return list;
+}
+
+void TForm::AccessibleChanged() {
+  if (!accessible_ || !HandleAllocated() || publishing_) return;
+  publishing_ = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{publishing_};
+  try {
+    const DWORD state = IsWindowEnabled(Handle()) ? 0 : STATE_SYSTEM_UNAVAILABLE;
+    accessible_->Tree().Publish(WideFromGbk(AccessibleName()), state, AccessibleEntries());
+  } catch (...) {
+    // Out of memory: the previous snapshot stays; nothing of the dialog depends on it.
+  }
+}
+
+LRESULT TForm::AnswerAccessibleObject(TControl* who, WPARAM wp) {
+  try {
+    if (!HandleAllocated()) return 0;
+    if (!accessible_) accessible_ = std::make_unique<AccessibleHost>(Handle());
+    AccessibleChanged();
+    if (who == this) return accessible_->AnswerForm(wp);
+    HWND window = nullptr;
+    WideText name;
+    bool isProtected = false;
+    accessible_->Tree().Read([&](const WideText&, DWORD, const std::vector<AccessibleEntry>& entries) {
+      for (const AccessibleEntry& e : entries) {
+        if (e.control != who) continue;
+        window = e.window;
+        name = e.name;
+        isProtected = (e.state & STATE_SYSTEM_PROTECTED) != 0;
+      }
+    });
+    return window ? accessible_->AnswerEdit(window, wp, name, isProtected) : 0;
+  } catch (...) {
+    return 0;  // the system's own object answers instead
+  }
+}
+
+void TForm::RunAccessibleAction(WPARAM what, LPARAM which) {
+  // Only the pointer's value is compared until it is known to be one of ours still.
+  const auto* asked = reinterpret_cast<const TControl*>(which);
+  auto it = std::find(Controls().begin(), Controls().end(), asked);
+  if (it == Controls().end()) return;
+  TControl* control = *it;
+  if (control->AccessibleRole() == arNone) return;
+  if (what == kAccessibleTakeFocus) {
+    auto* w = dynamic_cast<TWinControl*>(control);
+    if (w && w->Enabled() && w->Visible()) w->SetFocus();
+    return;
+  }
+  if (what == kAccessibleDoDefault && (control->AccessibleRole() == arPushButton || control->AccessibleRole() == arLink))
+    control->DoDefaultAction();
+}
+
+}  // namespace forms

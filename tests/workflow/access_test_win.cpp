@@ -1,0 +1,475 @@
+// The dialog read and operated as a screen reader does: AccessibleObjectFromWindow from
+// this thread, the tree with names, roles, states and places, the focus event, the default
+// actions, the password that never comes out, and objects that outlive the window.
+#include <ole2.h>
+#include <oleacc.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "DialogFixture.h"
+#include "FakeCompanion.h"
+#include "FakeLoginService.h"
+
+namespace wf {
+namespace {
+
+using namespace qztest;
+
+// ---- COM helpers ----------------------------------------------------------------------
+
+// This thread in a single-threaded apartment, as a screen reader's is.
+class ComApartment {
+ public:
+  ComApartment() : hr_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
+  ~ComApartment() {
+    if (SUCCEEDED(hr_)) CoUninitialize();
+  }
+  bool Ok() const { return SUCCEEDED(hr_); }
+
+ private:
+  HRESULT hr_;
+};
+
+// One reference on a COM object.
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  explicit Ref(T* p) : p_(p) {}
+  ~Ref() { reset(); }
+  Ref(Ref&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
+  Ref& operator=(Ref&& o) noexcept {
+    if (this != &o) {
+      reset();
+      p_ = o.p_;
+      o.p_ = nullptr;
+    }
+    return *this;
+  }
+  Ref(const Ref&) = delete;
+  Ref& operator=(const Ref&) = delete;
+  T* get() const { return p_; }
+  T* operator->() const { return p_; }
+  T** out() {
+    reset();
+    return &p_;
+  }
+  explicit operator bool() const { return p_ != nullptr; }
+  void reset() {
+    if (p_) p_->Release();
+    p_ = nullptr;
+  }
+
+ private:
+  T* p_ = nullptr;
+};
+
+// A VARIANT cleared when it goes.
+struct Var {
+  VARIANT v;
+  Var() { VariantInit(&v); }
+  ~Var() { VariantClear(&v); }
+  Var(const Var&) = delete;
+  Var& operator=(const Var&) = delete;
+};
+
+VARIANT Child(LONG id) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_I4;
+  v.lVal = id;
+  return v;
+}
+
+// A BSTR result as text; "<hr>" marks a failure, "<none>" no text.
+std::wstring TextOf(HRESULT hr, BSTR text) {
+  std::wstring s;
+  if (FAILED(hr)) {
+    s = L"<failed>";
+  } else if (!text) {
+    s = L"<none>";
+  } else {
+    s.assign(text, SysStringLen(text));
+  }
+  if (text) SysFreeString(text);
+  return s;
+}
+
+std::wstring Name(IAccessible* a, LONG id = CHILDID_SELF) {
+  BSTR b = nullptr;
+  HRESULT hr = a->get_accName(Child(id), &b);
+  return TextOf(hr, b);
+}
+std::wstring Value(IAccessible* a, LONG id = CHILDID_SELF) {
+  BSTR b = nullptr;
+  HRESULT hr = a->get_accValue(Child(id), &b);
+  return TextOf(hr, b);
+}
+std::wstring DefaultAction(IAccessible* a, LONG id = CHILDID_SELF) {
+  BSTR b = nullptr;
+  HRESULT hr = a->get_accDefaultAction(Child(id), &b);
+  return TextOf(hr, b);
+}
+LONG Role(IAccessible* a, LONG id = CHILDID_SELF) {
+  Var r;
+  if (FAILED(a->get_accRole(Child(id), &r.v)) || r.v.vt != VT_I4) return -1;
+  return r.v.lVal;
+}
+LONG State(IAccessible* a, LONG id = CHILDID_SELF) {
+  Var s;
+  if (FAILED(a->get_accState(Child(id), &s.v)) || s.v.vt != VT_I4) return -1;
+  return s.v.lVal;
+}
+RECT Location(IAccessible* a, LONG id = CHILDID_SELF) {
+  LONG x = 0, y = 0, w = 0, h = 0;
+  if (FAILED(a->accLocation(&x, &y, &w, &h, Child(id)))) return RECT{-1, -1, -1, -1};
+  return RECT{x, y, x + w, y + h};
+}
+
+Ref<IAccessible> FromWindow(HWND hwnd, LONG objectId, HRESULT* result = nullptr) {
+  Ref<IAccessible> a;
+  HRESULT hr = AccessibleObjectFromWindow(hwnd, static_cast<DWORD>(objectId), __uuidof(IAccessible),
+                                          reinterpret_cast<void**>(a.out()));
+  if (result) *result = hr;
+  return a;
+}
+
+Ref<IAccessible> ChildObject(IAccessible* parent, LONG id) {
+  Ref<IDispatch> d;
+  Ref<IAccessible> a;
+  if (parent->get_accChild(Child(id), d.out()) == S_OK && d)
+    d->QueryInterface(__uuidof(IAccessible), reinterpret_cast<void**>(a.out()));
+  return a;
+}
+
+std::string Rect(const RECT& r) {
+  return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+         std::to_string(r.bottom) + ")";
+}
+
+// The design's rectangle of a control on screen.
+RECT OnScreen(HWND dialog, const RECT& client) {
+  RECT area = ClientRectOnScreen(dialog);
+  return RECT{area.left + client.left, area.top + client.top, area.left + client.right, area.top + client.bottom};
+}
+
+// ---- the tree --------------------------------------------------------------------------
+
+// Child ids in reading order: the title row, then each box's row, then the buttons.
+constexpr LONG kTitle = 1, kCross = 2, kUserLabel = 3, kUserBoxId = 4, kRegister = 5, kPasswordLabel = 6,
+               kPasswordBoxId = 7, kForgot = 8, kLogin = 9, kExit = 10, kChildCount = 10;
+
+struct TreeRow {
+  LONG id;
+  LONG role;
+  const wchar_t* name;
+  const wchar_t* action;  // null: none
+  RECT design;            // client rectangle from the window's design; left -1: sized to its text
+};
+
+const TreeRow kTree[] = {
+    {kTitle, ROLE_SYSTEM_STATICTEXT, L"\x7528\x6237\x767B\x5F55", nullptr, {-1, 7, 0, 0}},     // 用户登录
+    {kCross, ROLE_SYSTEM_PUSHBUTTON, L"\x5173\x95ED", L"\x6309\x4E0B", {293, 5, 310, 21}},     // 关闭, 按下
+    {kUserLabel, ROLE_SYSTEM_STATICTEXT, L"\x7528\x6237\x540D:", nullptr, {-1, 56, 0, 0}},     // 用户名:
+    {kUserBoxId, ROLE_SYSTEM_TEXT, L"\x7528\x6237\x540D", nullptr, {63, 53, 251, 74}},           // 用户名
+    {kRegister, ROLE_SYSTEM_LINK, L"\x7528\x6237\x6CE8\x518C", L"\x8DF3\x8F6C", kRegisterLinkRect},  // 用户注册, 跳转
+    {kPasswordLabel, ROLE_SYSTEM_STATICTEXT, L"\x5BC6    \x7801:", nullptr, {-1, 88, 0, 0}},  // 密    码:
+    {kPasswordBoxId, ROLE_SYSTEM_TEXT, L"\x5BC6\x7801", nullptr, {63, 85, 251, 106}},            // 密码
+    {kForgot, ROLE_SYSTEM_LINK, L"\x5FD8\x8BB0\x5BC6\x7801", L"\x8DF3\x8F6C", kPasswordLinkRect},  // 忘记密码
+    {kLogin, ROLE_SYSTEM_PUSHBUTTON, L"\x7528\x6237\x767B\x9646", L"\x6309\x4E0B", kLoginButtonRect},  // 用户登陆
+    {kExit, ROLE_SYSTEM_PUSHBUTTON, L"\x9000\x51FA", L"\x6309\x4E0B", {167, 138, 253, 167}},  // 退出
+};
+
+class AccessTest : public DialogTest {
+ protected:
+  void SetUp() override {
+    DialogTest::SetUp();
+    ASSERT_TRUE(com_.Ok());
+  }
+  // The dialog's client object, as a screen reader gets it.
+  void OpenAndRead() {
+    Open();
+    HRESULT hr = E_FAIL;
+    dialog_object_ = FromWindow(dialog_, OBJID_CLIENT, &hr);
+    ASSERT_TRUE(dialog_object_) << "no object for the dialog: " << std::hex << hr;
+  }
+  IAccessible* D() const { return dialog_object_.get(); }
+
+  ComApartment com_;
+  Ref<IAccessible> dialog_object_;
+};
+
+TEST_F(AccessTest, DialogListsEveryControlInReadingOrderWithNamesRolesAndPlaces) {
+  ASSERT_NO_FATAL_FAILURE(OpenAndRead());
+  EXPECT_EQ(ROLE_SYSTEM_DIALOG, Role(D()));
+  EXPECT_EQ(std::wstring(L"\x7528\x6237\x767B\x9646"), Name(D()));  // the window's title 用户登陆
+  EXPECT_EQ(ClientRectOnScreen(dialog_).left, Location(D()).left);
+
+  LONG count = 0;
+  ASSERT_EQ(S_OK, D()->get_accChildCount(&count));
+  ASSERT_EQ(kChildCount, count);
+  std::vector<VARIANT> children(static_cast<size_t>(count));
+  LONG got = 0;
+  ASSERT_TRUE(SUCCEEDED(AccessibleChildren(D(), 0, count, children.data(), &got)));
+  ASSERT_EQ(count, got);
+
+  for (const TreeRow& row : kTree) {
+    SCOPED_TRACE("child " + std::to_string(row.id));
+    const bool isBox = row.role == ROLE_SYSTEM_TEXT;
+    VARIANT& listed = children[static_cast<size_t>(row.id - 1)];
+    // Boxes are objects of their own, the windowless controls elements of the dialog.
+    EXPECT_EQ(isBox ? VT_DISPATCH : VT_I4, listed.vt);
+    EXPECT_EQ(row.role, Role(D(), row.id));
+    EXPECT_EQ(std::wstring(row.name), Name(D(), row.id));
+    EXPECT_EQ(row.action ? std::wstring(row.action) : std::wstring(L"<failed>"), DefaultAction(D(), row.id));
+    RECT at = Location(D(), row.id);
+    RECT want = OnScreen(dialog_, row.design);
+    if (row.design.left >= 0 && row.role != ROLE_SYSTEM_LINK) {
+      EXPECT_EQ(Rect(want), Rect(at));
+    } else {
+      // Labels and links size themselves to their text in the font at hand.
+      EXPECT_EQ(want.top, at.top);
+      if (row.design.left >= 0) EXPECT_EQ(want.left, at.left);
+      EXPECT_GT(at.right - at.left, 0);
+    }
+    // What lies at the middle of a control's place is that control.
+    Var hitThere;
+    ASSERT_EQ(S_OK, D()->accHitTest((at.left + at.right) / 2, (at.top + at.bottom) / 2, &hitThere.v));
+    if (!isBox) {
+      EXPECT_EQ(VT_I4, hitThere.v.vt);
+      EXPECT_EQ(row.id, hitThere.v.lVal);
+    }
+    if (isBox) {
+      Ref<IAccessible> box = ChildObject(D(), row.id);
+      ASSERT_TRUE(box);
+      EXPECT_EQ(std::wstring(row.name), Name(box.get()));
+      EXPECT_EQ(ROLE_SYSTEM_TEXT, Role(box.get()));
+      // The box's own object is its client area, inside the sunken border.
+      EXPECT_EQ(Rect(ClientRectOnScreen(EditBox(dialog_, row.id == kUserBoxId ? 0 : 1))), Rect(Location(box.get())));
+    }
+  }
+  for (VARIANT& v : children) VariantClear(&v);
+
+  // States as the controls are: focus in the user box, the password box protected.
+  EXPECT_NE(0, State(D(), kUserBoxId) & STATE_SYSTEM_FOCUSED);
+  EXPECT_EQ(0, State(D(), kPasswordBoxId) & STATE_SYSTEM_FOCUSED);
+  EXPECT_NE(0, State(D(), kPasswordBoxId) & STATE_SYSTEM_PROTECTED);
+  EXPECT_EQ(0, State(D(), kLogin) & STATE_SYSTEM_UNAVAILABLE);
+  EXPECT_NE(0, State(D(), kRegister) & STATE_SYSTEM_LINKED);
+
+  // Hit tests and navigation agree with the screen and the order.
+  RECT area = ClientRectOnScreen(dialog_);
+  Var hit;
+  ASSERT_EQ(S_OK, D()->accHitTest(area.left + kLoginButton.x, area.top + kLoginButton.y, &hit.v));
+  EXPECT_EQ(VT_I4, hit.v.vt);
+  EXPECT_EQ(kLogin, hit.v.lVal);
+  Var onBox;
+  ASSERT_EQ(S_OK, D()->accHitTest(area.left + kPasswordBox.x, area.top + kPasswordBox.y, &onBox.v));
+  ASSERT_EQ(VT_DISPATCH, onBox.v.vt);
+  Ref<IAccessible> boxHit;
+  onBox.v.pdispVal->QueryInterface(__uuidof(IAccessible), reinterpret_cast<void**>(boxHit.out()));
+  ASSERT_TRUE(boxHit);
+  EXPECT_EQ(std::wstring(L"\x5BC6\x7801"), Name(boxHit.get()));
+  Var background;
+  ASSERT_EQ(S_OK, D()->accHitTest(area.left + kBackground.x, area.top + kBackground.y, &background.v));
+  EXPECT_EQ(VT_I4, background.v.vt);
+  EXPECT_EQ(CHILDID_SELF, background.v.lVal);
+  Var first, next, past;
+  ASSERT_EQ(S_OK, D()->accNavigate(NAVDIR_FIRSTCHILD, Child(CHILDID_SELF), &first.v));
+  EXPECT_EQ(kTitle, first.v.lVal);
+  ASSERT_EQ(S_OK, D()->accNavigate(NAVDIR_NEXT, Child(kLogin), &next.v));
+  EXPECT_EQ(kExit, next.v.lVal);
+  EXPECT_EQ(S_FALSE, D()->accNavigate(NAVDIR_NEXT, Child(kExit), &past.v));
+}
+
+TEST_F(AccessTest, PasswordTextNeverComesOutButTheUserNameDoes) {
+  ASSERT_NO_FATAL_FAILURE(OpenAndRead());
+  ASSERT_TRUE(TypeInto(user_, L"alice", "alice"));
+  FocusBox(password_, kPasswordBox);
+  ASSERT_TRUE(TypeInto(password_, L"s3cretXy", "s3cretXy"));
+
+  Ref<IAccessible> userBox = FromWindow(user_, OBJID_CLIENT);
+  Ref<IAccessible> passwordBox = FromWindow(password_, OBJID_CLIENT);
+  Ref<IAccessible> passwordWindow = FromWindow(password_, OBJID_WINDOW);
+  ASSERT_TRUE(userBox && passwordBox && passwordWindow);
+  EXPECT_EQ(std::wstring(L"alice"), Value(userBox.get()));
+  EXPECT_EQ(std::wstring(L"<failed>"), Value(passwordBox.get()));
+  EXPECT_NE(0, State(passwordBox.get()) & STATE_SYSTEM_PROTECTED);
+  EXPECT_EQ(std::wstring(L"\x5BC6\x7801"), Name(passwordBox.get()));
+
+  // Every text any of these objects gives, for itself and for each child.
+  std::vector<std::wstring> texts;
+  auto collect = [&](IAccessible* a, LONG id) {
+    BSTR b = nullptr;
+    HRESULT hr;
+    hr = a->get_accName(Child(id), &b);
+    texts.push_back(TextOf(hr, b));
+    b = nullptr;
+    hr = a->get_accValue(Child(id), &b);
+    texts.push_back(TextOf(hr, b));
+    b = nullptr;
+    hr = a->get_accDescription(Child(id), &b);
+    texts.push_back(TextOf(hr, b));
+    b = nullptr;
+    hr = a->get_accHelp(Child(id), &b);
+    texts.push_back(TextOf(hr, b));
+    b = nullptr;
+    hr = a->get_accDefaultAction(Child(id), &b);
+    texts.push_back(TextOf(hr, b));
+  };
+  for (LONG id = 0; id <= kChildCount; ++id) collect(D(), id);
+  collect(passwordBox.get(), CHILDID_SELF);
+  collect(passwordWindow.get(), CHILDID_SELF);
+  Ref<IAccessible> listed = ChildObject(D(), kPasswordBoxId);
+  ASSERT_TRUE(listed);
+  collect(listed.get(), CHILDID_SELF);
+  for (const std::wstring& t : texts) EXPECT_EQ(std::wstring::npos, t.find(L"s3cret")) << "the password came out";
+}
+
+// ---- focus -----------------------------------------------------------------------------
+
+struct FocusEvents {
+  static std::vector<std::pair<HWND, LONG>>& Seen() {
+    static std::vector<std::pair<HWND, LONG>> seen;
+    return seen;
+  }
+  static void CALLBACK Hook(HWINEVENTHOOK, DWORD, HWND hwnd, LONG object, LONG, DWORD, DWORD) {
+    Seen().push_back({hwnd, object});
+  }
+};
+
+TEST_F(AccessTest, MovingTheFocusRaisesTheFocusEventOfTheNamedBox) {
+  ASSERT_NO_FATAL_FAILURE(OpenAndRead());
+  FocusEvents::Seen().clear();
+  HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_FOCUS, nullptr, &FocusEvents::Hook,
+                                       GetCurrentProcessId(), session_->ThreadId(), WINEVENT_OUTOFCONTEXT);
+  ASSERT_NE(nullptr, hook);
+  PressKey(VK_TAB);
+  bool seen = WaitUntil([&] {
+    for (const auto& e : FocusEvents::Seen())
+      if (e.first == password_ && e.second == OBJID_CLIENT) return true;
+    return false;
+  });
+  UnhookWinEvent(hook);
+  ASSERT_TRUE(seen) << "no focus event for the password box";
+
+  // What a screen reader then asks for the event's object.
+  Ref<IAccessible> focused;
+  Var child;
+  ASSERT_EQ(S_OK, AccessibleObjectFromEvent(password_, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+                                            focused.out(), &child.v));
+  EXPECT_EQ(std::wstring(L"\x5BC6\x7801"), Name(focused.get()));
+  EXPECT_NE(0, State(focused.get()) & STATE_SYSTEM_FOCUSED);
+  EXPECT_TRUE(WaitUntil([&] { return (State(D(), kPasswordBoxId) & STATE_SYSTEM_FOCUSED) != 0; }));
+  EXPECT_EQ(0, State(D(), kUserBoxId) & STATE_SYSTEM_FOCUSED);
+  Var focus;
+  ASSERT_EQ(S_OK, D()->get_accFocus(&focus.v));
+  ASSERT_EQ(VT_DISPATCH, focus.v.vt);
+}
+
+TEST_F(AccessTest, TheLinkUnderThePointerIsHot) {
+  ASSERT_NO_FATAL_FAILURE(OpenAndRead());
+  EXPECT_EQ(0, State(D(), kRegister) & STATE_SYSTEM_HOTTRACKED);
+  ASSERT_TRUE(MoveMouseTo(dialog_, kRegisterLink.x, kRegisterLink.y));
+  EXPECT_TRUE(WaitUntil([&] { return (State(D(), kRegister) & STATE_SYSTEM_HOTTRACKED) != 0; }));
+  EXPECT_EQ(0, State(D(), kForgot) & STATE_SYSTEM_HOTTRACKED);
+  ASSERT_TRUE(MoveMouseTo(dialog_, kPasswordLink.x, kPasswordLink.y));
+  EXPECT_TRUE(WaitUntil([&] { return (State(D(), kForgot) & STATE_SYSTEM_HOTTRACKED) != 0; }));
+  EXPECT_EQ(0, State(D(), kRegister) & STATE_SYSTEM_HOTTRACKED);
+}
+
+// ---- default actions --------------------------------------------------------------------
+
+struct ActionRow {
+  const char* what;
+  LONG child;
+  const char* companionCall;  // the entry the companion must see, or null
+  bool posts;                 // the login request goes out
+};
+
+const ActionRow kActions[] = {
+    {"exit button", kExit, nullptr, false},
+    {"close cross", kCross, nullptr, false},
+    {"registration link", kRegister, "User_Register dialog=1", false},
+    {"password link", kForgot, "User_RetrievePassword dialog=1", false},
+    {"login button", kLogin, nullptr, true},
+};
+
+void PrintTo(const ActionRow& row, std::ostream* os) { *os << row.what; }
+
+class ActionTest : public AccessTest, public ::testing::WithParamInterface<ActionRow> {};
+
+TEST_P(ActionTest, DefaultActionDoesWhatAClickDoes) {
+  const ActionRow& row = GetParam();
+  ASSERT_TRUE(RemoveCompanionBesideExe());
+  ClearCompanionCalls();
+  CompanionInstall companion(CompanionKind::kBoth);
+  ASSERT_TRUE(companion.Ok());
+  FakeLoginService service;
+  ASSERT_TRUE(service.Listening()) << service.Error();
+  ASSERT_NO_FATAL_FAILURE(OpenAndRead());
+  ASSERT_TRUE(TypeInto(user_, L"abcd", "abcd"));
+  FocusBox(password_, kPasswordBox);
+  ASSERT_TRUE(TypeInto(password_, L"efghij", "efghij"));
+
+  ASSERT_EQ(S_OK, D()->accDoDefaultAction(Child(row.child)));
+  ASSERT_TRUE(WaitEnded());
+  if (row.posts) {
+    ASSERT_TRUE(service.WaitForRequests(1));
+    EXPECT_EQ(ExpectedRequest("userid=abcd&password=efghij"), service.Connections().at(0).bytes);
+  }
+  EXPECT_EQ(row.posts ? 1u : 0u, service.ConnectionCount());
+  std::vector<std::string> want;
+  if (row.companionCall) want.push_back(row.companionCall);
+  EXPECT_EQ(want, CompanionCalls());
+  EXPECT_TRUE(session_->HostEnabledAfter());
+  if (!row.companionCall) {
+    EXPECT_TRUE(session_->HostActiveAfter());
+  }
+  session_.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ActionTest, ::testing::ValuesIn(kActions),
+                         [](const ::testing::TestParamInfo<ActionRow>& info) {
+                           return "Row" + std::to_string(info.index);
+                         });
+
+TEST_F(AccessTest, LoginButtonReadsDisabledDuringASlowPostAndCannotBePressedAgain) {
+  FakeLoginService service(ServiceScript::kSlow, 3000);
+  ASSERT_TRUE(service.Listening()) << service.Error();
+  ASSERT_NO_FATAL_FAILURE(OpenAndRead());
+  ASSERT_TRUE(TypeInto(user_, L"abcd", "abcd"));
+  FocusBox(password_, kPasswordBox);
+  ASSERT_TRUE(TypeInto(password_, L"efghij", "efghij"));
+  EXPECT_EQ(0, State(D(), kLogin) & STATE_SYSTEM_UNAVAILABLE);
+
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(service.WaitForRequests(1));
+  // The dialog's thread waits for the answer now; the objects still answer.
+  EXPECT_NE(0, State(D(), kLogin) & STATE_SYSTEM_UNAVAILABLE);
+  EXPECT_FALSE(session_->Ended());
+  EXPECT_TRUE(FAILED(D()->accDoDefaultAction(Child(kLogin))));
+  ASSERT_TRUE(WaitEnded());
+  EXPECT_EQ(1u, service.ConnectionCount()) << "a disabled button was pressed";
+}
+
+TEST_F(AccessTest, ObjectsKeptAfterTheDialogEndedAnswerWithErrors) {
+  ASSERT_NO_FATAL_FAILURE(OpenAndRead());
+  Ref<IAccessible> box = ChildObject(D(), kUserBoxId);
+  ASSERT_TRUE(box);
+  ASSERT_EQ(S_OK, D()->accDoDefaultAction(Child(kExit)));
+  ASSERT_TRUE(WaitEnded());
+  ASSERT_FALSE(IsWindow(dialog_));
+  LONG count = -1;
+  EXPECT_TRUE(FAILED(D()->get_accChildCount(&count)));
+  BSTR name = nullptr;
+  EXPECT_TRUE(FAILED(D()->get_accName(Child(kLogin), &name)));
+  EXPECT_TRUE(FAILED(D()->accDoDefaultAction(Child(kLogin))));
+  EXPECT_TRUE(FAILED(box->get_accName(Child(CHILDID_SELF), &name)));
+  EXPECT_EQ(nullptr, name);
+}
+
+}  // namespace
+}  // namespace wf
