@@ -430,7 +430,7 @@ class FormAccessible final : public IAccessible, public IOleWindow {
       const AccessibleEntry* e = s.Entry(ChildOf(child));
       if (!e) return E_INVALIDARG;
       if (flags != SELFLAG_TAKEFOCUS || !(e->state & STATE_SYSTEM_FOCUSABLE)) return DISP_E_MEMBERNOTFOUND;
-      if (e->state & STATE_SYSTEM_UNAVAILABLE) return E_FAIL;
+      if ((e->state | s.state) & STATE_SYSTEM_UNAVAILABLE) return E_FAIL;
       return Post(kAccessibleTakeFocus, *e);
     });
   }
@@ -526,7 +526,9 @@ class FormAccessible final : public IAccessible, public IOleWindow {
       const AccessibleEntry* e = s.Entry(id);
       if (!e) return E_INVALIDARG;
       if (!DefaultActionOf(e->role)) return DISP_E_MEMBERNOTFOUND;
-      if (e->state & STATE_SYSTEM_UNAVAILABLE) return E_FAIL;  // a disabled control does nothing
+      // A disabled control does nothing, nor does any while the dialog is disabled (under
+      // a message box of its own), where no click could reach it.
+      if ((e->state | s.state) & STATE_SYSTEM_UNAVAILABLE) return E_FAIL;
       // Run as the window's own input: the caller is not held while the action (a login
       // request, the companion's dialog) runs, and the control may be gone by then.
       return Post(kAccessibleDoDefault, *e);

@@ -12,19 +12,26 @@ namespace forms {
 
 namespace {
 
-// Reading order: rows from the top, each row from the left. A control belongs to the row
-// of the first control above its top edge's line (tops sorted) when it starts above that
-// control's bottom edge. Returns each entry's row.
+// Stable and small: a form has a handful of controls.
+template <class Less>
+void SortRange(std::vector<AccessibleEntry>& list, size_t begin, size_t end, Less less) {
+  for (size_t i = begin + 1; i < end; ++i)
+    for (size_t j = i; j > begin && less(list[j], list[j - 1]); --j) std::swap(list[j], list[j - 1]);
+}
+
+// Reading order: rows from the top, each row from the left. With the tops sorted, a control
+// joins the row of the first control of the row when it starts above that one's bottom.
+// Returns each entry's row.
 std::vector<int> SortReadingOrder(std::vector<AccessibleEntry>& list) {
-  std::stable_sort(list.begin(), list.end(),
-                   [](const AccessibleEntry& a, const AccessibleEntry& b) { return a.bounds.top < b.bounds.top; });
+  SortRange(list, 0, list.size(),
+            [](const AccessibleEntry& a, const AccessibleEntry& b) { return a.bounds.top < b.bounds.top; });
   std::vector<int> rows(list.size(), 0);
   int row = 0;
   for (size_t start = 0; start < list.size(); ++row) {
     size_t end = start + 1;
     while (end < list.size() && list[end].bounds.top < list[start].bounds.bottom) ++end;
-    std::stable_sort(list.begin() + static_cast<std::ptrdiff_t>(start), list.begin() + static_cast<std::ptrdiff_t>(end),
-                     [](const AccessibleEntry& a, const AccessibleEntry& b) { return a.bounds.left < b.bounds.left; });
+    SortRange(list, start, end,
+              [](const AccessibleEntry& a, const AccessibleEntry& b) { return a.bounds.left < b.bounds.left; });
     for (size_t i = start; i < end; ++i) rows[i] = row;
     start = end;
   }
@@ -124,6 +131,9 @@ LRESULT TForm::AnswerAccessibleObject(TControl* who, WPARAM wp) {
 }
 
 void TForm::RunAccessibleAction(WPARAM what, LPARAM which) {
+  // Asked for before a message box of ours disabled the dialog, and handled by that box's
+  // loop: no click could happen now, so nothing does.
+  if (!IsWindowEnabled(Handle())) return;
   // Only the pointer's value is compared until it is known to be one of ours still.
   const auto* asked = reinterpret_cast<const TControl*>(which);
   auto it = std::find(Controls().begin(), Controls().end(), asked);

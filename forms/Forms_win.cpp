@@ -677,8 +677,8 @@ void TForm::SetActiveControl(TWinControl* control) {
 
 void TForm::ControlFocused(TWinControl* control) {
   active_control_ = control;
-  // Screen readers announce the box the user is now in.
-  NotifyWinEvent(EVENT_OBJECT_FOCUS, control->Handle(), OBJID_CLIENT, CHILDID_SELF);
+  // The system itself raises the focus event for the box's window (a second one of ours
+  // would be announced twice); what changes here is the focused state in our snapshot.
   AccessibleChanged();
 }
 

@@ -231,7 +231,9 @@ TEST_F(AccessTest, DialogListsEveryControlInReadingOrderWithNamesRolesAndPlaces)
     } else {
       // Labels and links size themselves to their text in the font at hand.
       EXPECT_EQ(want.top, at.top);
-      if (row.design.left >= 0) EXPECT_EQ(want.left, at.left);
+      if (row.design.left >= 0) {
+        EXPECT_EQ(want.left, at.left);
+      }
       EXPECT_GT(at.right - at.left, 0);
     }
     // What lies at the middle of a control's place is that control.
@@ -453,6 +455,17 @@ TEST_F(AccessTest, LoginButtonReadsDisabledDuringASlowPostAndCannotBePressedAgai
   EXPECT_TRUE(FAILED(D()->accDoDefaultAction(Child(kLogin))));
   ASSERT_TRUE(WaitEnded());
   EXPECT_EQ(1u, service.ConnectionCount()) << "a disabled button was pressed";
+}
+
+TEST_F(AccessTest, NothingIsPressedWhileAMessageBoxOfTheDialogIsUp) {
+  ASSERT_NO_FATAL_FAILURE(OpenAndRead());
+  Click(kLoginButton);  // empty boxes: the user-name message
+  HWND box = WaitForOwnedMessageBox(dialog_);
+  ASSERT_NE(nullptr, box);
+  EXPECT_TRUE(WaitUntil([&] { return (State(D()) & STATE_SYSTEM_UNAVAILABLE) != 0; }));
+  EXPECT_TRUE(FAILED(D()->accDoDefaultAction(Child(kExit))));
+  ASSERT_TRUE(DismissMessageBox(box));
+  EXPECT_TRUE(StillRunningAfter(500)) << "the exit button was pressed under the message box";
 }
 
 TEST_F(AccessTest, ObjectsKeptAfterTheDialogEndedAnswerWithErrors) {
