@@ -1,0 +1,51 @@
+// The COM objects behind a form's accessibility, and what they share: the form's client
+// object over a snapshot, and the named wrapper of an edit box's system object. Internal to
+// the toolkit (Accessible_win.cpp hands them out). Windows-only.
+#pragma once
+
+#include <ole2.h>
+#include <oleacc.h>
+
+#include <new>
+
+#include "Accessible_win.h"
+
+namespace forms {
+
+// The form's client object over `tree` (one reference of the caller's); null when out of
+// memory.
+IAccessible* MakeFormObject(AccessibleTree* tree);
+// The system's object of an edit box, carrying `name`, refusing the text of a protected
+// box; made on the calling thread.
+HRESULT MakeEditObject(HWND edit, const WideText& name, bool isProtected, REFIID riid, void** out);
+
+namespace accimpl {
+
+// A BSTR of NUL-terminated text; null (and S_FALSE) for empty text.
+inline HRESULT ReturnText(const WideText& text, BSTR* out) {
+  if (text.empty() || text[0] == L'\0') return S_FALSE;
+  *out = SysAllocString(text.data());
+  return *out ? S_OK : E_OUTOFMEMORY;
+}
+
+// The child a VARIANT names: 0 the object itself, 1.. a listed control, -1 nothing valid.
+inline LONG ChildOf(const VARIANT& v) {
+  if (v.vt == VT_I4) return v.lVal;
+  if (v.vt == VT_EMPTY) return CHILDID_SELF;
+  return -1;
+}
+
+// Runs a COM method's body: no C++ exception may reach the caller.
+template <class F>
+HRESULT Guarded(F&& body) {
+  try {
+    return body();
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  } catch (...) {
+    return E_FAIL;
+  }
+}
+
+}  // namespace accimpl
+}  // namespace forms
