@@ -144,8 +144,13 @@ class MtaJob {
 
   static DWORD WINAPI Run(void* param) {
     auto* job = static_cast<MtaJob*>(param);
-    // A pool thread without an apartment of its own belongs to the multithreaded one.
-    job->result_ = LresultFromObject(__uuidof(IAccessible), job->wp_, job->object_);
+    // Joined for the marshalling only: the apartment itself lives on by our usage count.
+    // (A pool thread someone left in a single-threaded apartment refuses; then the window's
+    // thread answers by itself.)
+    if (SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))) {
+      job->result_ = LresultFromObject(__uuidof(IAccessible), job->wp_, job->object_);
+      CoUninitialize();
+    }
     SetEvent(job->done_);
     job->Release();
     return 0;
