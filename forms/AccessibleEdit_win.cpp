@@ -172,7 +172,7 @@ class EditAccessible final : public IAccessible, public IOleWindow {
 HRESULT MakeEditObject(HWND edit, const WideText& name, bool isProtected, REFIID riid, void** out) {
   *out = nullptr;
   IAccessible* inner = nullptr;
-  HRESULT hr = CreateStdAccessibleObject(edit, OBJID_CLIENT, __uuidof(IAccessible), reinterpret_cast<void**>(&inner));
+  HRESULT hr = Api().CreateStdAccessibleObject(edit, OBJID_CLIENT, __uuidof(IAccessible), reinterpret_cast<void**>(&inner));
   if (FAILED(hr)) return hr;
   EditAccessible* wrapper = nullptr;
   hr = Guarded([&] {

@@ -81,7 +81,7 @@ class FormAccessible final : public IAccessible, public IOleWindow {
     if (!Connected()) return RPC_E_DISCONNECTED;
     // The system's window object; made here rather than asked of the window, whose thread
     // may be busy.
-    return CreateStdAccessibleObject(tree_->Window(), OBJID_WINDOW, __uuidof(IDispatch), reinterpret_cast<void**>(out));
+    return Api().CreateStdAccessibleObject(tree_->Window(), OBJID_WINDOW, __uuidof(IDispatch), reinterpret_cast<void**>(out));
   }
 
   STDMETHODIMP get_accChildCount(LONG* out) override {
@@ -131,7 +131,7 @@ class FormAccessible final : public IAccessible, public IOleWindow {
 
   STDMETHODIMP get_accRole(VARIANT child, VARIANT* out) override {
     if (!out) return E_POINTER;
-    VariantInit(out);
+    accimpl::Empty(out);
     return Read([&](const Snapshot& s) {
       const LONG id = ChildOf(child);
       LONG role;
@@ -150,7 +150,7 @@ class FormAccessible final : public IAccessible, public IOleWindow {
 
   STDMETHODIMP get_accState(VARIANT child, VARIANT* out) override {
     if (!out) return E_POINTER;
-    VariantInit(out);
+    accimpl::Empty(out);
     return Read([&](const Snapshot& s) {
       const LONG id = ChildOf(child);
       DWORD state;
@@ -169,7 +169,7 @@ class FormAccessible final : public IAccessible, public IOleWindow {
 
   STDMETHODIMP get_accFocus(VARIANT* out) override {
     if (!out) return E_POINTER;
-    VariantInit(out);
+    accimpl::Empty(out);
     LONG focused = 0;
     HRESULT hr = Read([&](const Snapshot& s) {
       for (size_t i = 0; i < s.entries.size(); ++i)
@@ -183,7 +183,7 @@ class FormAccessible final : public IAccessible, public IOleWindow {
 
   STDMETHODIMP get_accSelection(VARIANT* out) override {
     if (!out) return E_POINTER;
-    VariantInit(out);
+    accimpl::Empty(out);
     return Connected() ? DISP_E_MEMBERNOTFOUND : RPC_E_DISCONNECTED;
   }
 
@@ -197,7 +197,7 @@ class FormAccessible final : public IAccessible, public IOleWindow {
       if (!e) return E_INVALIDARG;
       const wchar_t* verb = DefaultActionOf(e->role);
       if (!verb) return DISP_E_MEMBERNOTFOUND;
-      *out = SysAllocString(verb);
+      *out = Api().SysAllocString(verb);
       return *out ? S_OK : E_OUTOFMEMORY;
     });
   }
@@ -239,7 +239,7 @@ class FormAccessible final : public IAccessible, public IOleWindow {
 
   STDMETHODIMP accNavigate(LONG dir, VARIANT start, VARIANT* out) override {
     if (!out) return E_POINTER;
-    VariantInit(out);
+    accimpl::Empty(out);
     LONG target = 0;
     HRESULT hr = Read([&](const Snapshot& s) {
       const LONG id = ChildOf(start);
@@ -269,7 +269,7 @@ class FormAccessible final : public IAccessible, public IOleWindow {
 
   STDMETHODIMP accHitTest(LONG x, LONG y, VARIANT* out) override {
     if (!out) return E_POINTER;
-    VariantInit(out);
+    accimpl::Empty(out);
     POINT p{x, y};
     RECT client{};
     if (!ScreenToClient(tree_->Window(), &p) || !GetClientRect(tree_->Window(), &client))

@@ -8,6 +8,7 @@
 
 #include <new>
 
+#include "AccessibleApi_win.h"
 #include "Accessible_win.h"
 
 namespace forms {
@@ -24,7 +25,7 @@ namespace accimpl {
 // A BSTR of NUL-terminated text; null (and S_FALSE) for empty text.
 inline HRESULT ReturnText(const WideText& text, BSTR* out) {
   if (text.empty() || text[0] == L'\0') return S_FALSE;
-  *out = SysAllocString(text.data());
+  *out = Api().SysAllocString(text.data());
   return *out ? S_OK : E_OUTOFMEMORY;
 }
 
@@ -34,6 +35,9 @@ inline LONG ChildOf(const VARIANT& v) {
   if (v.vt == VT_EMPTY) return CHILDID_SELF;
   return -1;
 }
+
+// An empty VARIANT (what VariantInit does).
+inline void Empty(VARIANT* v) { v->vt = VT_EMPTY; }
 
 // Runs a COM method's body: no C++ exception may reach the caller.
 template <class F>

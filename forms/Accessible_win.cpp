@@ -117,14 +117,6 @@ void AccessibleTree::Disconnect() {
 // ---- AccessibleHost ---------------------------------------------------------------------
 
 namespace {
-using MtaUsageFn = HRESULT(WINAPI*)(HANDLE*);
-using MtaReleaseFn = HRESULT(WINAPI*)(HANDLE);
-
-FARPROC Ole32Entry(const char* name) {
-  HMODULE ole = GetModuleHandleW(L"ole32.dll");
-  return ole ? GetProcAddress(ole, name) : nullptr;
-}
-
 // How long the window's thread waits for the object to be made ready on a pool thread.
 constexpr DWORD kMarshalWaitMs = 5000;
 
@@ -147,9 +139,9 @@ class MtaJob {
     // Joined for the marshalling only: the apartment itself lives on by our usage count.
     // (A pool thread someone left in a single-threaded apartment refuses; then the window's
     // thread answers by itself.)
-    if (SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))) {
-      job->result_ = LresultFromObject(__uuidof(IAccessible), job->wp_, job->object_);
-      CoUninitialize();
+    if (SUCCEEDED(Api().CoInitializeEx(nullptr, COINIT_MULTITHREADED))) {
+      job->result_ = Api().LresultFromObject(__uuidof(IAccessible), job->wp_, job->object_);
+      Api().CoUninitialize();
     }
     SetEvent(job->done_);
     job->Release();
@@ -177,24 +169,20 @@ AccessibleHost::~AccessibleHost() {
   // answer with an error, and remote clients are cut off by COM.
   tree_->Disconnect();
   if (form_object_) {
-    CoDisconnectObject(form_object_, 0);
+    Api().CoDisconnectObject(form_object_, 0);
     form_object_->Release();
   }
   tree_->Release();
-  if (mta_cookie_) {
-    if (FARPROC f = Ole32Entry("CoDecrementMTAUsage"))
-      reinterpret_cast<MtaReleaseFn>(reinterpret_cast<void*>(f))(mta_cookie_);
-  }
-  if (initialized_com_) CoUninitialize();
+  if (mta_cookie_) Api().CoDecrementMTAUsage(mta_cookie_);
+  if (initialized_com_) Api().CoUninitialize();
 }
 
 bool AccessibleHost::EnsureMta() {
   if (mta_cookie_) return true;
   // The multithreaded apartment, kept for the window's life without making the host's
   // thread join it.
-  FARPROC f = Ole32Entry("CoIncrementMTAUsage");
   HANDLE cookie = nullptr;
-  if (!f || FAILED(reinterpret_cast<MtaUsageFn>(reinterpret_cast<void*>(f))(&cookie)) || !cookie) return false;
+  if (!Api().CoIncrementMTAUsage || FAILED(Api().CoIncrementMTAUsage(&cookie)) || !cookie) return false;
   mta_cookie_ = cookie;
   return true;
 }
@@ -222,12 +210,12 @@ LRESULT AccessibleHost::AnswerFromMta(IAccessible* object, WPARAM wp) {
 }
 
 LRESULT AccessibleHost::Answer(IAccessible* object, WPARAM wp) {
-  LRESULT result = LresultFromObject(__uuidof(IAccessible), wp, object);
+  LRESULT result = Api().LresultFromObject(__uuidof(IAccessible), wp, object);
   if (result == static_cast<LRESULT>(static_cast<HRESULT>(CO_E_NOTINITIALIZED)) && !initialized_com_ &&
-      SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {
+      SUCCEEDED(Api().CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {
     // No apartment at all: a single-threaded one for the window's life.
     initialized_com_ = true;
-    result = LresultFromObject(__uuidof(IAccessible), wp, object);
+    result = Api().LresultFromObject(__uuidof(IAccessible), wp, object);
   }
   return result < 0 ? 0 : result;  // a failure: let the system answer instead
 }

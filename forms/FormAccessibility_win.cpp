@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "AccessibleApi_win.h"
 #include "Accessible_win.h"
 #include "Forms.h"
 
@@ -109,7 +110,7 @@ void TForm::AccessibleChanged() {
 
 LRESULT TForm::AnswerAccessibleObject(TControl* who, WPARAM wp) {
   try {
-    if (!HandleAllocated()) return 0;
+    if (!HandleAllocated() || !LoadAccessibleApi()) return 0;
     if (!accessible_) accessible_ = std::make_unique<AccessibleHost>(Handle());
     AccessibleChanged();
     if (who == this) return accessible_->AnswerForm(wp);

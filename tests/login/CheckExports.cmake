@@ -19,7 +19,7 @@ if(NOT name_lines MATCHES "^\t\\[ *0\\] ActiveLogin$")
 endif()
 
 set(system_dlls kernel32 user32 gdi32 msvcrt ws2_32 msimg32 advapi32 shell32 ole32 oleaut32
-    comctl32 comdlg32 imm32 version winmm shlwapi uxtheme ntdll oleacc)
+    comctl32 comdlg32 imm32 version winmm shlwapi uxtheme ntdll)
 string(REGEX MATCHALL "DLL Name: [^\n]*" imports "${dump}")
 foreach(line ${imports})
   string(REGEX REPLACE "DLL Name: (.*)\\.[dD][lL][lL]$" "\\1" base "${line}")
