@@ -120,11 +120,14 @@ namespace {
 // How long the window's thread waits for the object to be made ready on a pool thread.
 constexpr DWORD kMarshalWaitMs = 5000;
 
-// One object made ready for a client on a pool thread. The waiting and the working side
-// share it by a count: whichever is done last frees it, so a wait that gave up is safe.
+// One step on an object in the multithreaded apartment, on a pool thread: made ready for a
+// client, or cut off from every client. The waiting and the working side share the job by
+// a count: whichever is done last frees it, so a wait that gave up is safe.
 class MtaJob {
  public:
-  MtaJob(IAccessible* object, WPARAM wp) : object_(object), wp_(wp), done_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+  enum Kind { kMarshal, kDisconnect };
+  MtaJob(Kind kind, IAccessible* object, WPARAM wp)
+      : kind_(kind), object_(object), wp_(wp), done_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
     object_->AddRef();
   }
   bool Ready() const { return done_ != nullptr; }
@@ -140,7 +143,10 @@ class MtaJob {
     // (A pool thread someone left in a single-threaded apartment refuses; then the window's
     // thread answers by itself.)
     if (SUCCEEDED(Api().CoInitializeEx(nullptr, COINIT_MULTITHREADED))) {
-      job->result_ = Api().LresultFromObject(__uuidof(IAccessible), job->wp_, job->object_);
+      if (job->kind_ == kMarshal)
+        job->result_ = Api().LresultFromObject(__uuidof(IAccessible), job->wp_, job->object_);
+      else
+        Api().CoDisconnectObject(job->object_, 0);
       Api().CoUninitialize();
     }
     SetEvent(job->done_);
@@ -154,6 +160,7 @@ class MtaJob {
     if (done_) CloseHandle(done_);
   }
   volatile LONG refs_ = 2;
+  Kind kind_;
   IAccessible* object_;
   WPARAM wp_;
   LRESULT result_ = 0;
@@ -169,6 +176,9 @@ AccessibleHost::~AccessibleHost() {
   // answer with an error, and remote clients are cut off by COM.
   tree_->Disconnect();
   if (form_object_) {
+    // COM's references go now, in the apartment that holds them, while this library is
+    // surely still loaded (the host may unload it right after the call).
+    if (mta_cookie_) RunInMta(MtaJobKind::kDisconnect, form_object_, 0);
     Api().CoDisconnectObject(form_object_, 0);
     form_object_->Release();
   }
@@ -192,9 +202,14 @@ LRESULT AccessibleHost::AnswerFromMta(IAccessible* object, WPARAM wp) {
   // also while this thread cannot take messages (the GUI thread is often in a
   // single-threaded apartment, whose objects are answered by its message loop only).
   if (!EnsureMta()) return 0;
+  const LRESULT result = RunInMta(MtaJobKind::kMarshal, object, wp);
+  return result < 0 ? 0 : result;
+}
+
+LRESULT AccessibleHost::RunInMta(MtaJobKind kind, IAccessible* object, WPARAM wp) {
   MtaJob* job = nullptr;
   try {
-    job = new MtaJob(object, wp);
+    job = new MtaJob(kind == MtaJobKind::kMarshal ? MtaJob::kMarshal : MtaJob::kDisconnect, object, wp);
   } catch (...) {
     return 0;
   }
@@ -206,7 +221,7 @@ LRESULT AccessibleHost::AnswerFromMta(IAccessible* object, WPARAM wp) {
   const bool done = job->Wait();
   const LRESULT result = done ? job->Result() : 0;
   job->Release();
-  return result < 0 ? 0 : result;
+  return result;
 }
 
 LRESULT AccessibleHost::Answer(IAccessible* object, WPARAM wp) {

@@ -110,6 +110,10 @@ class AccessibleHost {
  private:
   LRESULT Answer(IAccessible* object, WPARAM wp);
   LRESULT AnswerFromMta(IAccessible* object, WPARAM wp);
+  enum class MtaJobKind { kMarshal, kDisconnect };
+  // Runs one step on `object` on a pool thread in the multithreaded apartment and waits
+  // for it (a few seconds at most); the marshalling's result, else 0.
+  LRESULT RunInMta(MtaJobKind kind, IAccessible* object, WPARAM wp);
   bool EnsureMta();
 
   AccessibleTree* tree_;
