@@ -1,12 +1,5 @@
 #include "Deadline.h"
 
-#include <chrono>
-
-std::int64_t SteadyClockMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
 void Deadline::Start(MsClock clock, int budgetMs) {
   clock_ = clock ? std::move(clock) : MsClock(SteadyClockMs);
   end_ = clock_() + budgetMs;

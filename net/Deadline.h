@@ -9,6 +9,8 @@
 // virtual one that advances with their scripted service.
 using MsClock = std::function<std::int64_t()>;
 
+// The platform's monotonic clock (SteadyClock_win.cpp, SteadyClock_posix.cpp): on Windows
+// the kernel's tick count, since the C++ steady clock there would pull in the thread library.
 std::int64_t SteadyClockMs();
 
 class Deadline {
