@@ -16,10 +16,17 @@ using namespace qztest;
 // The password, each UTF-16 unit masked, so the program image holds no copy of it.
 constexpr wchar_t kMask = 0x5A5A;
 constexpr wchar_t kMaskedPassword[] = {L'R' ^ kMask, L'v' ^ kMask, L'8' ^ kMask, L'#' ^ kMask, L'm' ^ kMask,
-                                       L'Q' ^ kMask, L'2' ^ kMask, 0x4E2D ^ kMask, L'k' ^ kMask};
+                                       L'Q' ^ kMask, L'2' ^ kMask, L'j' ^ kMask, L'L' ^ kMask, L'p' ^ kMask,
+                                       0x4E2D ^ kMask, 0x6587 ^ kMask};
 constexpr size_t kPasswordChars = sizeof kMaskedPassword / sizeof kMaskedPassword[0];
-constexpr int kPasswordBytes = 10;   // GBK: the Chinese character takes two
-constexpr size_t kEncodedBytes = 16; // "#" and the two GBK bytes as %XX
+// Read at run time, so the compiler cannot unmask the table into a constant of its own.
+volatile wchar_t gMask = kMask;
+wchar_t PasswordChar(size_t i) { return static_cast<wchar_t>(kMaskedPassword[i] ^ gMask); }
+constexpr int kPasswordBytes = 14;    // GBK: each Chinese character takes two
+constexpr size_t kEncodedBytes = 24;  // "#" and the four GBK bytes as %XX
+// A freed heap block starts with the heap's own bookkeeping, which hides the first
+// characters of what it held: pieces of this many UTF-16 units count as copies too.
+constexpr size_t kPieceChars = 3;
 const char kBodyStart[] = "userid=abcd&password=";
 
 // Memory of our own that the scan leaves out: the needles live here.
@@ -182,7 +189,7 @@ TEST_F(ResidueTest, NoCopyOfThePasswordIsLeftAfterATypedLogin) {
   FocusBox(password_, kPasswordBox);
   {
     std::wstring typed(kPasswordChars, L'\0');
-    for (size_t i = 0; i < kPasswordChars; ++i) typed[i] = static_cast<wchar_t>(kMaskedPassword[i] ^ kMask);
+    for (size_t i = 0; i < kPasswordChars; ++i) typed[i] = PasswordChar(i);
     TypeText(typed);
     SecureZeroMemory(&typed[0], typed.size() * sizeof(wchar_t));
   }
@@ -205,7 +212,7 @@ TEST_F(ResidueTest, NoCopyOfThePasswordIsLeftAfterATypedLogin) {
   static const char kHex[] = "0123456789ABCDEF";
   size_t g = 0, e = 0;
   for (size_t i = 0; i < kPasswordChars; ++i) {
-    const wchar_t ch = static_cast<wchar_t>(kMaskedPassword[i] ^ kMask);
+    const wchar_t ch = PasswordChar(i);
     wide[2 * i] = static_cast<unsigned char>(ch & 0xFF);
     wide[2 * i + 1] = static_cast<unsigned char>(ch >> 8);
     char bytes[4];
@@ -225,8 +232,9 @@ TEST_F(ResidueTest, NoCopyOfThePasswordIsLeftAfterATypedLogin) {
   }
   ASSERT_EQ(g, static_cast<size_t>(kPasswordBytes));
   ASSERT_EQ(e, kEncodedBytes);
-  const Needle needles[] = {{gbk, g, "typed bytes"}, {wide, 2 * kPasswordChars, "UTF-16"}, {encoded, e, "encoded"}};
-  const std::vector<std::string> found = ScanProcess(needles, sizeof needles / sizeof needles[0], own);
+  std::vector<Needle> needles = {{gbk, g, "typed bytes"}, {encoded, e, "encoded"}};
+  for (size_t i = 0; i + kPieceChars <= kPasswordChars; ++i) needles.push_back({wide + 2 * i, 2 * kPieceChars, "UTF-16 piece"});
+  const std::vector<std::string> found = ScanProcess(needles.data(), needles.size(), own);
   EXPECT_TRUE(found.empty()) << found.size() << " copies, the first: " << (found.empty() ? "" : found[0]);
 }
 
