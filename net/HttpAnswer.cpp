@@ -128,13 +128,14 @@ class BodySink {
 
  private:
   // Grows in proportion to what has arrived, never by what is merely declared: doubling
-  // for a body of unknown length; fivefold while the framing announces more, going
-  // straight to the announced end once that is within five times what is held, so a
-  // declared 64 MiB body takes few, small copies and its last buffer is the exact size
-  // (touching fresh memory is what a big body costs most). Called only when the held
-  // capacity is full, so every step stays within five times the bytes that arrived; never
-  // past the body bound, since more fails the post anyway. A fresh string is sized exactly;
-  // reserve() on the old one would round up to twice its capacity.
+  // for a body of unknown length (chunks included: a chunk's size says nothing of the
+  // rest); fivefold while a Content-Length announces more, going straight to the announced
+  // end once that is within five times what is held, so a declared body takes few, small
+  // copies and its last buffer is the exact size (touching fresh memory is what a big body
+  // costs most). Called only when the held capacity is full, so every step stays within five
+  // times the bytes that arrived; never past the body bound, since more fails the post
+  // anyway. Old and new storage together so stay within 1.5 times the bound. A fresh string
+  // is sized exactly; reserve() on the old one would round up to twice its capacity.
   void Grow(std::uint64_t announcedRest) {
     const std::size_t size = body_->size();
     const std::size_t held = body_->capacity() < 4096 ? 4096 : body_->capacity();
@@ -154,13 +155,15 @@ class BodySink {
   std::uint64_t total_ = 0;
 };
 
-// Exactly `count` bytes (a chunk or a Content-Length). `closeEnds` says whether the peer
-// closing early just ends the body (Content-Length) or loses the answer (a chunk).
-NetError ReadCounted(AnswerStream& in, std::uint64_t count, int readTimeoutMs, bool closeEnds, BodySink& sink) {
+// Exactly `count` bytes: a Content-Length (the whole body: the peer closing early just ends
+// it) or a chunk (a part of the body: closing early loses the answer).
+enum class Counted { WholeBody, Chunk };
+NetError ReadCounted(AnswerStream& in, std::uint64_t count, int readTimeoutMs, Counted kind, BodySink& sink) {
+  const bool closeEnds = kind == Counted::WholeBody;
   while (count > 0) {
     const std::size_t want = count < kBodyReadBytes ? static_cast<std::size_t>(count) : kBodyReadBytes;
     NetError e = NetError::None;
-    const ReadResult r = sink.Receive(in, want, count, readTimeoutMs, e);
+    const ReadResult r = sink.Receive(in, want, kind == Counted::WholeBody ? count : BodySink::kUnknown, readTimeoutMs, e);
     switch (r.status) {
       case ReadStatus::Data:
         if (e != NetError::None) return e;
@@ -196,7 +199,7 @@ NetError ReadChunked(AnswerStream& in, int readTimeoutMs, BodySink& sink) {
     std::uint64_t size = 0;
     if (s == LineStatus::TimedOut || !ParseChunkSize(line, size) || size == 0) break;
     if (size > kMaxBodyBytes) return NetError::BodyTooLarge;
-    const NetError e = ReadCounted(in, size, readTimeoutMs, false, sink);
+    const NetError e = ReadCounted(in, size, readTimeoutMs, Counted::Chunk, sink);
     if (e != NetError::None) return e;
     const LineStatus end = in.ReadLine(line, readTimeoutMs);
     if (end != LineStatus::Line && end != LineStatus::TimedOut) return LineFailure(end);
@@ -292,7 +295,7 @@ NetError ReadAnswerBody(AnswerStream& in, const AnswerHead& head, int readTimeou
     if (s == ReadStatus::Timeout || s == ReadStatus::Closed) return NetError::None;  // no body at all
     if (s != ReadStatus::Data) return ReadFailure(s);
   }
-  if (length > 0) return ReadCounted(in, static_cast<std::uint64_t>(length), readTimeoutMs, true, sink);
+  if (length > 0) return ReadCounted(in, static_cast<std::uint64_t>(length), readTimeoutMs, Counted::WholeBody, sink);
   return ReadUntilClose(in, readTimeoutMs, sink);
 }
 

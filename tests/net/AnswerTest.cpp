@@ -9,6 +9,7 @@
 #include <string>
 
 #include "AnswerStream.h"
+#include "HeapCounter.h"
 #include "HttpAnswer.h"
 #include "NetLimits.h"
 #include "ScriptedNetwork.h"
@@ -288,15 +289,15 @@ TEST(AnswerBody, HostileSizesAllocateOnlyWhatArrives) {
   }
 }
 
-// The body bound holds for every framing, to the byte, and the kept body's storage never
-// passes it.
+// The body bound holds for every framing, to the byte; the kept body's storage never passes
+// it, and while it grows, old and new storage together stay within 1.5 times it.
 TEST(AnswerBody, BoundIsExactForEveryFraming) {
   const std::size_t bound = static_cast<std::size_t>(netlimits::kMaxBodyBytes);
   const std::string full(bound, 'b');
   auto chunked = [](std::size_t size) {
     std::string out;
-    for (std::size_t at = 0; at < size; at += 0x10000) {
-      const std::size_t n = std::min<std::size_t>(0x10000, size - at);
+    for (std::size_t at = 0; at < size; at += 4096) {
+      const std::size_t n = std::min<std::size_t>(4096, size - at);
       char line[32];
       std::snprintf(line, sizeof line, "%zx\r\n", n);
       out += line + std::string(n, 'b') + "\r\n";
@@ -320,7 +321,11 @@ TEST(AnswerBody, BoundIsExactForEveryFraming) {
       AnswerHead head;
       ASSERT_EQ(ReadAnswerHead(f.reader, kRead, head), NetError::None) << c.name;
       std::string body;
+      const long long heapBefore = heapcount::ThreadLive();
+      heapcount::ResetThreadPeak();
       EXPECT_EQ(ReadAnswerBody(f.reader, head, kRead, kNoStartWait, &body), want) << c.name << " " << size;
+      // (plus the strings' terminating zeros)
+      EXPECT_LE(heapcount::ThreadPeak() - heapBefore, static_cast<long long>(bound) * 3 / 2 + 16) << c.name << " " << size;
       if (want == NetError::None) {
         EXPECT_TRUE(body == full) << c.name;
       }
