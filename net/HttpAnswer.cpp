@@ -134,7 +134,7 @@ class BodySink {
   // copies and its last buffer is the exact size (touching fresh memory is what a big body
   // costs most). Called only when the held capacity is full, so every step stays within five
   // times the bytes that arrived; never past the body bound, since more fails the post
-  // anyway. Old and new storage together so stay within 1.5 times the bound. A fresh string
+  // anyway, so old and new storage together stay within 1.5 times the bound. A fresh string
   // is sized exactly; reserve() on the old one would round up to twice its capacity.
   void Grow(std::uint64_t announcedRest) {
     const std::size_t size = body_->size();
