@@ -25,6 +25,10 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
 
 int MulDiv(int v, int num, int den) { return (2 * v * num + den) / (2 * den); }
 
+std::vector<uint8_t> Stored(const char* picture, int percent) {
+  return ReadFile(std::string(QZ_ASSETS_DIR) + "/scaled/" + picture + "_" + std::to_string(percent) + ".png");
+}
+
 struct Use {
   const char* file;
   int width, height;  // 100 % size
@@ -43,14 +47,12 @@ int main() {
       {16, 13, 125, "120 dpi"}, {20, 13, 175, "144 dpi"}, {23, 13, 200, "a 1.77 layout"}, {26, 13, 200, "192 dpi"}};
   size_t stored = 0;
   for (int percent : {125, 150, 175, 200})
-    for (const Use& u : kUses)
-      stored += ReadFile(std::string(QZ_ASSETS_DIR) + "/scaled/" + u.file + "_" + std::to_string(percent) + ".png").size();
+    for (const Use& u : kUses) stored += Stored(u.file, percent).size();
   std::printf("stored pictures for 125-200 %%: %zu bytes\n", stored);
 
   for (const auto& f : factors) {
     std::vector<std::vector<uint8_t>> files;
-    for (const Use& u : kUses)
-      files.push_back(ReadFile(std::string(QZ_ASSETS_DIR) + "/scaled/" + u.file + "_" + std::to_string(f.percent) + ".png"));
+    for (const Use& u : kUses) files.push_back(Stored(u.file, f.percent));
     double best = 1e9;
     size_t sink = 0;
     for (int run = 0; run < kRuns; ++run) {
@@ -64,7 +66,8 @@ int main() {
                                           MulDiv(kUses[i].height, f.num, f.den))
                       .size();
       }
-      best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      const auto took = std::chrono::steady_clock::now() - start;
+      best = std::min(best, std::chrono::duration<double, std::milli>(took).count());
     }
     std::printf("%s (layout x%d/13, from %d %%): %.2f ms per dialog (best of %d; %zu bytes drawn)\n", f.screen, f.num,
                 f.percent, best, kRuns, sink / kRuns);
