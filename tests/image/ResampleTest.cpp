@@ -16,16 +16,23 @@ namespace {
 
 using Pixels = std::vector<uint8_t>;
 
+void Append(Pixels& p, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+  p.push_back(r);
+  p.push_back(g);
+  p.push_back(b);
+  p.push_back(a);
+}
+
 Pixels Flat(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
   Pixels p;
-  for (int i = 0; i < w * h; ++i) p.insert(p.end(), {r, g, b, a});
+  for (int i = 0; i < w * h; ++i) Append(p, r, g, b, a);
   return p;
 }
 
 // One row of opaque greys.
 Pixels GreyRow(std::initializer_list<uint8_t> values) {
   Pixels p;
-  for (uint8_t v : values) p.insert(p.end(), {v, v, v, 255});
+  for (uint8_t v : values) Append(p, v, v, v, 255);
   return p;
 }
 
@@ -101,7 +108,7 @@ TEST(Resample, TransparentPixelsLendNoColour) {
 TEST(Resample, EachAxisOnItsOwn) {
   Pixels p;
   for (int y = 0; y < 4; ++y)
-    for (int x = 0; x < 5; ++x) p.insert(p.end(), {static_cast<uint8_t>(y * 60), 7, 9, 255});
+    for (int x = 0; x < 5; ++x) Append(p, static_cast<uint8_t>(y * 60), 7, 9, 255);
   const Pixels out = ResampleRGBA8(p, 5, 4, 3, 4);
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 3; ++x) EXPECT_EQ(out[(y * 3 + x) * 4], y * 60) << x << "," << y;

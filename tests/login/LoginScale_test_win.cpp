@@ -379,6 +379,86 @@ TEST(LoginScale, HoverAndPressFollowTheScaledBounds) {
   });
 }
 
+// ---- a stored scale: its pictures shown as they are stored --------------------------------
+
+struct Stored {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+  const uint8_t* At(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
+};
+
+std::vector<uint8_t> ReadFile(const std::string& path) {
+  std::ifstream in(ToWindowsPath(path), std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+Stored LoadStored(const std::string& picture, int percent) {
+  pngimage::TPNGObject png;
+  png.LoadFromBytes(ReadFile(std::string(QZ_ASSETS_DIR) + "/scaled/" + picture + "_" + std::to_string(percent) + ".png"));
+  return Stored{png.Width(), png.Height(), png.ToRGBA8()};
+}
+
+// Every opaque pixel of `picture` drawn with its top-left at client (left, top) is on the
+// screen exactly, but in the picture's columns [skipFrom, skipTo) where a caption lies.
+::testing::AssertionResult ShownExactly(const ScreenShot& shot, const Stored& picture, int left, int top,
+                                        int skipFrom = 0, int skipTo = 0) {
+  int compared = 0, wrong = 0;
+  std::string first;
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x) {
+      const uint8_t* p = picture.At(x, y);
+      if (p[3] != 255 || (x >= skipFrom && x < skipTo)) continue;
+      ++compared;
+      const COLORREF seen = shot.ColorAt(left + x, top + y);
+      if (seen != RGB(p[0], p[1], p[2]) && wrong++ == 0)
+        first = "picture (" + std::to_string(x) + ", " + std::to_string(y) + ") shows " + ColorText(seen) + ", stored " +
+                ColorText(RGB(p[0], p[1], p[2]));
+    }
+  if (compared > 0 && wrong == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << wrong << " of " << compared << " differ; first " << first;
+}
+
+// Where the layout's factor is one the pictures are stored for (200 % at 192 dpi), they are
+// shown as stored, not filtered: the background along a row and a column that no control
+// covers, and the opaque pixels of the cross and of the pills beside their captions.
+TEST(LoginScale, AtAStoredScaleThePicturesAreShownAsStored) {
+  const Scale& s = Screen();
+  int percent = 0;
+  for (int p : {125, 150, 175, 200})
+    if (s.num * 100 == p * s.den) percent = p;
+  if (percent == 0) GTEST_SKIP() << Describe(s) << ": no picture is stored for this factor";
+  ASSERT_TRUE(Entry());
+  RunDialog(Entry(), [&](HWND dlg) {
+    ASSERT_NE(dlg, nullptr);
+    Rest(dlg);
+    ASSERT_TRUE(CrossLooks(dlg, false)) << "not fully painted";
+    ASSERT_TRUE(PillLooks(dlg, kExit, false)) << "not fully painted";
+    const ScreenShot shot = TakeClientShot(dlg);
+    const Stored background = LoadStored("background", percent);
+    ASSERT_EQ(background.width, shot.Width());
+    ASSERT_EQ(background.height, shot.Height());
+    const int column = s.At(255), row = s.At(120);  // between the boxes and the links; under the boxes
+    int wrong = 0;
+    for (int y = 0; y < shot.Height(); ++y) {
+      const uint8_t* p = background.At(column, y);
+      wrong += shot.ColorAt(column, y) != RGB(p[0], p[1], p[2]);
+    }
+    for (int x = 0; x < shot.Width(); ++x) {
+      const uint8_t* p = background.At(x, row);
+      wrong += shot.ColorAt(x, row) != RGB(p[0], p[1], p[2]);
+    }
+    EXPECT_EQ(wrong, 0) << "background pixels not as stored in column " << column << " and row " << row;
+
+    const Box cross = kClose.Image(s);
+    EXPECT_TRUE(ShownExactly(shot, LoadStored("close_normal", percent), cross.left, cross.top)) << "cross";
+    const Stored pill = LoadStored("pill_normal", percent);
+    for (const ButtonSpec* spec : {&kLogin, &kExit}) {
+      const Box at = spec->Image(s);
+      EXPECT_TRUE(ShownExactly(shot, pill, at.left, at.top, s.Size(14), s.Size(68))) << spec->name;
+    }
+  });
+}
+
 // A host window of a colour the artwork never uses lies under the dialog: none of it may
 // show through the scaled window, and no click may fall through.
 TEST(LoginScale, NoPartOfTheScaledWindowIsTransparent) {
@@ -415,11 +495,6 @@ struct Golden {
   int width = 0, height = 0;
   std::vector<uint8_t> rgba;
 };
-
-std::vector<uint8_t> ReadFile(const std::string& path) {
-  std::ifstream in(ToWindowsPath(path), std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 bool WriteGolden(const ScreenShot& shot, const std::string& path) {
   std::vector<uint8_t> rgba;
