@@ -103,7 +103,7 @@ std::string Text(const Box& b) {
 
 // One image button of the window: its design bounds and image size, and where the image
 // goes at the scaled sizes by the buttons' own arithmetic.
-struct ButtonSpec {
+struct ButtonPlace {
   const char* name;
   int left, top, width, height;  // design
   int imageWidth, imageHeight;   // the 100 % picture
@@ -121,9 +121,9 @@ struct ButtonSpec {
     return Box{x, y, x + w, y + h};
   }
 };
-const ButtonSpec kClose{"close cross", 293, 5, 17, 16, 11, 11, false, false};
-const ButtonSpec kLogin{"login button", 79, 138, 86, 28, 82, 28, true, true};
-const ButtonSpec kExit{"exit button", 167, 138, 86, 29, 82, 28, true, true};
+const ButtonPlace kClose{"close cross", 293, 5, 17, 16, 11, 11, false, false};
+const ButtonPlace kLogin{"login button", 79, 138, 86, 28, 82, 28, true, true};
+const ButtonPlace kExit{"exit button", 167, 138, 86, 29, 82, 28, true, true};
 
 // Where the pointer rests over no control, in design coordinates.
 constexpr int kRestX = 150, kRestY = 125;
@@ -167,22 +167,22 @@ int PillSlope(HWND dlg, const Box& image) {
   return (GetRValue(b) + GetGValue(b) + GetBValue(b)) - (GetRValue(a) + GetGValue(a) + GetBValue(a));
 }
 
-::testing::AssertionResult PillLooks(HWND dlg, const ButtonSpec& spec, bool over, int shift = 0) {
+::testing::AssertionResult PillLooks(HWND dlg, const ButtonPlace& button, bool over, int shift = 0) {
   const Scale& s = Screen();
-  Box want = spec.Image(s);
+  Box want = button.Image(s);
   want = Box{want.left + shift, want.top + shift, want.right + shift, want.bottom + shift};
   Box seen;
   int slope = 0;
   const bool ok = WaitFor(
       [&] {
-        seen = Extent(dlg, Grown(spec.Bounds(s), 4), PillBlue);
+        seen = Extent(dlg, Grown(button.Bounds(s), 4), PillBlue);
         slope = PillSlope(dlg, want);
         // The rim and the anti-aliased edge are grey or pale: the blue starts a few pixels in.
         return Within(seen, want, 2 + s.num / s.den) && (over ? slope < -15 : slope > 15);
       },
       5000);
   if (ok) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << spec.name << (over ? " (over)" : " (normal)") << ": pale blue over "
+  return ::testing::AssertionFailure() << button.name << (over ? " (over)" : " (normal)") << ": pale blue over "
                                        << Text(seen) << ", picture expected at " << Text(want)
                                        << ", top-to-bottom brightness change " << slope;
 }
@@ -348,18 +348,18 @@ TEST(LoginScale, HoverAndPressFollowTheScaledBounds) {
     ASSERT_TRUE(MoveMouseTo(dlg, close.right, close.bottom - 1));
     EXPECT_TRUE(CrossLooks(dlg, false)) << "pointer just right of the cross";
 
-    for (const ButtonSpec* spec : {&kLogin, &kExit}) {
-      SCOPED_TRACE(spec->name);
-      const Box b = spec->Bounds(s);
+    for (const ButtonPlace* button : {&kLogin, &kExit}) {
+      SCOPED_TRACE(button->name);
+      const Box b = button->Bounds(s);
       Rest(dlg);
-      ASSERT_TRUE(PillLooks(dlg, *spec, false)) << "at rest";
+      ASSERT_TRUE(PillLooks(dlg, *button, false)) << "at rest";
       ASSERT_TRUE(MoveMouseTo(dlg, b.left, b.top));
-      EXPECT_TRUE(PillLooks(dlg, *spec, true)) << "pointer on the first pixel";
+      EXPECT_TRUE(PillLooks(dlg, *button, true)) << "pointer on the first pixel";
       EXPECT_TRUE(CursorBecomes(IDC_HAND)) << "pointer on the first pixel";
       ASSERT_TRUE(MoveMouseTo(dlg, b.right - 1, b.bottom - 1));
-      EXPECT_TRUE(PillLooks(dlg, *spec, true)) << "pointer on the last pixel";
+      EXPECT_TRUE(PillLooks(dlg, *button, true)) << "pointer on the last pixel";
       ASSERT_TRUE(MoveMouseTo(dlg, b.right, b.bottom - 1));
-      EXPECT_TRUE(PillLooks(dlg, *spec, false)) << "pointer just right of it";
+      EXPECT_TRUE(PillLooks(dlg, *button, false)) << "pointer just right of it";
       EXPECT_TRUE(CursorBecomes(IDC_ARROW)) << "pointer just right of it";
     }
 
@@ -452,9 +452,9 @@ TEST(LoginScale, AtAStoredScaleThePicturesAreShownAsStored) {
     const Box cross = kClose.Image(s);
     EXPECT_TRUE(ShownExactly(shot, LoadStored("close_normal", percent), cross.left, cross.top)) << "cross";
     const Stored pill = LoadStored("pill_normal", percent);
-    for (const ButtonSpec* spec : {&kLogin, &kExit}) {
-      const Box at = spec->Image(s);
-      EXPECT_TRUE(ShownExactly(shot, pill, at.left, at.top, s.Size(14), s.Size(68))) << spec->name;
+    for (const ButtonPlace* button : {&kLogin, &kExit}) {
+      const Box at = button->Image(s);
+      EXPECT_TRUE(ShownExactly(shot, pill, at.left, at.top, s.Size(14), s.Size(68))) << button->name;
     }
   });
 }
