@@ -2,6 +2,7 @@
 #include "LoginFrmMain.h"
 
 #include "DesignResource_win.h"
+#include "ScaledArtwork_win.h"
 #include "widgets/pngextra.h"
 
 TLoginFrm::TLoginFrm(forms::TComponent* owner) : forms::TForm(owner) {
@@ -11,6 +12,8 @@ TLoginFrm::TLoginFrm(forms::TComponent* owner) : forms::TForm(owner) {
   RegisterHandlers();
   ReadDesign(login::LoadPackedDesign("TLOGINFRM"));
   BindControls();
+  // The scale is the one reading the design took from the screen, once per window.
+  login::UseScaledArtwork(*this);
 }
 
 TLoginFrm::~TLoginFrm() = default;
