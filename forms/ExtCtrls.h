@@ -23,6 +23,11 @@ class TImage : public TGraphicControl {
   void LoadBitmap(const std::vector<uint8_t>& fileBytes);
   int PictureWidth() const { return picture_width_; }
   int PictureHeight() const { return picture_height_; }
+  // The picture as straight RGBA rows, top-down (opaque: a bitmap has no alpha).
+  std::vector<uint8_t> PictureRGBA() const;
+  // Replaces the picture by straight RGBA rows, top-down; the alpha is dropped, as the
+  // picture is drawn opaque. Throws EDesignError for a size out of range or short data.
+  void SetPicture(int width, int height, const std::vector<uint8_t>& rgba);
 
   bool ReadProperty(const std::string& name, const DesignValue& value, DesignReader& reader) override;
 

@@ -2,6 +2,7 @@
 #include "ExtCtrls.h"
 
 #include <cstring>
+#include <utility>
 
 #include "Forms.h"
 #include "base/Failure.h"
@@ -64,6 +65,35 @@ void TImage::LoadBitmap(const std::vector<uint8_t>& bytes) {
   pixels_ = std::move(pixels);
   picture_width_ = width;
   picture_height_ = h;
+  Invalidate();
+}
+
+std::vector<uint8_t> TImage::PictureRGBA() const {
+  std::vector<uint8_t> rgba(pixels_.size());
+  for (size_t i = 0; i + 3 < pixels_.size(); i += 4) {
+    rgba[i + 0] = pixels_[i + 2];
+    rgba[i + 1] = pixels_[i + 1];
+    rgba[i + 2] = pixels_[i + 0];
+    rgba[i + 3] = 255;
+  }
+  return rgba;
+}
+
+void TImage::SetPicture(int width, int height, const std::vector<uint8_t>& rgba) {
+  if (width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide)
+    throw EDesignError("picture size out of range");
+  const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+  if (rgba.size() < count * 4) throw EDesignError("picture data shorter than its size");
+  std::vector<uint8_t> pixels(count * 4);
+  for (size_t i = 0; i < count * 4; i += 4) {
+    pixels[i + 0] = rgba[i + 2];
+    pixels[i + 1] = rgba[i + 1];
+    pixels[i + 2] = rgba[i + 0];
+    pixels[i + 3] = 0;
+  }
+  pixels_ = std::move(pixels);
+  picture_width_ = width;
+  picture_height_ = height;
   Invalidate();
 }
 

@@ -178,6 +178,10 @@ class TForm : public TWinControl {
   void ScaleForScreen();
   // Multiplies positions, sizes and font heights of the form and its controls by num/den.
   void ScaleBy(int num, int den);
+  // The factor the form has been scaled by so far, as a reduced fraction (1/1 when the
+  // screen matched the design): what pictures drawn for the design's size must follow.
+  int ScaleNumerator() const { return scale_num_; }
+  int ScaleDenominator() const { return scale_den_; }
 
   bool ReadProperty(const std::string& name, const DesignValue& value, DesignReader& reader) override;
 
@@ -235,6 +239,7 @@ class TForm : public TWinControl {
   int client_width_ = 0, client_height_ = 0;
   int design_ppi_ = 96;
   int design_text_height_ = 13;
+  int scale_num_ = 1, scale_den_ = 1;
   bool placed_ = false;       // Position is applied at the first show only
   WindowClassRef class_ref_;  // the window's reference on its class
 

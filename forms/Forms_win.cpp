@@ -5,6 +5,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <numeric>
 
 #include "Accessible_win.h"
 #include "DesignParser.h"
@@ -458,6 +459,10 @@ void TForm::ScaleBy(int num, int den) {
   if (num == den || den == 0) return;
   ScaleChildren(*this, num, den);
   SetClientSize(MulDiv(client_width_, num, den), MulDiv(client_height_, num, den));
+  scale_num_ *= num;
+  scale_den_ *= den;
+  const int common = std::gcd(scale_num_, scale_den_);
+  if (common > 1) scale_num_ /= common, scale_den_ /= common;
 }
 
 // ---- TForm --------------------------------------------------------------------------------

@@ -15,7 +15,9 @@ namespace forms {
 // Single-line edit box: a native EDIT child window with the sunken border, left-aligned,
 // scrolling horizontally, in the control's font. Typed characters pass through OnKeyPress
 // one byte (system code page) at a time; setting the byte to 0 swallows the character.
-// OnKeyDown sees the virtual key; setting it to 0 swallows the key.
+// Characters an input method composes arrive the same way, one at a time. OnKeyDown sees
+// the virtual key; setting it to 0 swallows the key. A password box's text is overwritten
+// in the window before the window goes, so the memory it frees holds no password.
 class TRzEdit : public TWinControl {
  public:
   explicit TRzEdit(TComponent* owner);
@@ -51,9 +53,19 @@ class TRzEdit : public TWinControl {
   void HandleCreated() override;
   void HandleDestroying() override;
   void FontChanged() override;
+  // The result string of the input method's current composition (GCS_RESULTSTR), without
+  // a terminating zero; empty when there is none.
+  virtual std::vector<wchar_t> CompositionResult(HWND hwnd) const;
 
  private:
   void ApplyFont();
+  // Runs one typed character through OnKeyPress, byte by byte: false when it is swallowed;
+  // a handler may replace it.
+  bool FilterChar(wchar_t& ch);
+  // Inserts a composition's result a character at a time, as if each were typed.
+  void TypeComposedText(HWND hwnd);
+  // Overwrites the window's text in place with filler of the same length, keeping no undo.
+  void OverwriteWindowText(HWND hwnd);
   std::string text_;  // held while there is no window
   int max_length_ = 0;
   char password_char_ = 0;

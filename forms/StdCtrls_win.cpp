@@ -1,6 +1,8 @@
 // The edit box and the labels.
 #include "StdCtrls.h"
 
+#include <imm.h>
+
 #include <algorithm>
 
 #include "WinHandles.h"
@@ -62,6 +64,24 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     return 0;
   }
 }
+
+// The window's input context, released again when the scope ends.
+class ImeContext {
+ public:
+  explicit ImeContext(HWND hwnd) : hwnd_(hwnd), imc_(ImmGetContext(hwnd)) {}
+  ~ImeContext() {
+    if (imc_) ImmReleaseContext(hwnd_, imc_);
+  }
+  ImeContext(const ImeContext&) = delete;
+  ImeContext& operator=(const ImeContext&) = delete;
+  HIMC get() const { return imc_; }
+
+ private:
+  HWND hwnd_;
+  HIMC imc_;
+};
+
+constexpr LPARAM kResultFlags = GCS_RESULTSTR | GCS_RESULTCLAUSE | GCS_RESULTREADSTR | GCS_RESULTREADCLAUSE;
 
 // Measures one line of text in `font` on the screen.
 SIZE MeasureLine(const TFont& font, const std::string& text) {
@@ -127,6 +147,7 @@ void TRzEdit::HandleCreated() {
 void TRzEdit::HandleDestroying() {
   HWND h = Handle();
   text_ = Text();
+  if (password_char_) OverwriteWindowText(h);
   if (base_proc_) SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(base_proc_));
   SetWindowLongPtrW(h, GWLP_USERDATA, 0);
   base_proc_ = nullptr;
@@ -201,32 +222,23 @@ LRESULT TRzEdit::EditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_CHAR: {
       if (wp == L'\t') return 0;  // Tab moved the focus on key down
-      if (!OnKeyPress) break;
       wchar_t ch = static_cast<wchar_t>(wp);
-      std::string bytes(8, '\0');
-      int n = WideCharToMultiByte(CP_ACP, 0, &ch, 1, &bytes[0], static_cast<int>(bytes.size()), nullptr, nullptr);
-      bytes.resize(static_cast<size_t>(std::max(n, 0)));
-      bool changed = false;
-      for (char& b : bytes) {
-        char key = b;
-        OnKeyPress(this, key);
-        if (key == 0) {
-          Wipe(bytes);
-          return 0;
-        }
-        if (key != b) {
-          b = key;
-          changed = true;
-        }
-      }
-      if (changed) {
-        wchar_t replaced = 0;
-        if (MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), &replaced, 1) == 1)
-          wp = replaced;
-      }
-      Wipe(bytes);
+      if (!FilterChar(ch)) return 0;
+      wp = ch;
       break;
     }
+    case WM_IME_COMPOSITION:
+      // An edit box may insert a composition's result by itself, without any WM_CHAR: the
+      // result goes through the same filter instead, a character at a time. The box first
+      // gets the message without the result, so it drops any in-line composition text and
+      // puts the caret where the composition began; the typed result goes in there.
+      if (lp & GCS_RESULTSTR) {
+        const LRESULT r = base ? CallWindowProcW(base, hwnd, msg, wp, (lp & ~kResultFlags) | GCS_COMPSTR)
+                               : DefWindowProcW(hwnd, msg, wp, (lp & ~kResultFlags) | GCS_COMPSTR);
+        TypeComposedText(hwnd);
+        return r;
+      }
+      break;
     case WM_SETFOCUS:
       if (TForm* form = FormOf(this)) form->ControlFocused(this);
       break;
@@ -241,6 +253,68 @@ LRESULT TRzEdit::EditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       break;
   }
   return base ? CallWindowProcW(base, hwnd, msg, wp, lp) : DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+bool TRzEdit::FilterChar(wchar_t& ch) {
+  if (!OnKeyPress) return true;
+  std::string bytes(8, '\0');
+  int n = WideCharToMultiByte(CP_ACP, 0, &ch, 1, &bytes[0], static_cast<int>(bytes.size()), nullptr, nullptr);
+  bytes.resize(static_cast<size_t>(std::max(n, 0)));
+  bool changed = false;
+  for (char& b : bytes) {
+    char key = b;
+    OnKeyPress(this, key);
+    if (key == 0) {
+      Wipe(bytes);
+      return false;
+    }
+    if (key != b) {
+      b = key;
+      changed = true;
+    }
+  }
+  if (changed) {
+    wchar_t replaced = 0;
+    if (MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), &replaced, 1) == 1) ch = replaced;
+  }
+  Wipe(bytes);
+  return true;
+}
+
+std::vector<wchar_t> TRzEdit::CompositionResult(HWND hwnd) const {
+  WideText text;
+  ImeContext imc(hwnd);
+  if (!imc.get()) return text;
+  const LONG bytes = ImmGetCompositionStringW(imc.get(), GCS_RESULTSTR, nullptr, 0);
+  if (bytes <= 0) return text;
+  text.resize(static_cast<size_t>(bytes) / sizeof(wchar_t));
+  const LONG got = ImmGetCompositionStringW(imc.get(), GCS_RESULTSTR, text.data(), static_cast<DWORD>(bytes));
+  text.resize(got > 0 ? static_cast<size_t>(got) / sizeof(wchar_t) : 0);
+  return text;
+}
+
+void TRzEdit::TypeComposedText(HWND hwnd) {
+  WideText result = CompositionResult(hwnd);
+  for (wchar_t ch : result) {
+    if (ch == 0) break;
+    // The same path as a typed character: the filter, then the box's own insertion.
+    EditProc(hwnd, WM_CHAR, ch, 1);
+    if (!IsWindow(hwnd)) break;  // a handler may have ended the window
+  }
+  Wipe(result);
+}
+
+void TRzEdit::OverwriteWindowText(HWND hwnd) {
+  const int length = GetWindowTextLengthW(hwnd);
+  // One character at a time, each replaced by filler where it lies: the box keeps its
+  // buffer (same length), and whatever it copies of a replaced selection is one character,
+  // never the text. Without undo it keeps no copy of what it replaced.
+  const wchar_t filler[] = {L'\x2022', L'\0'};
+  for (int i = 0; i < length; ++i) {
+    SendMessageW(hwnd, EM_SETSEL, static_cast<WPARAM>(i), static_cast<LPARAM>(i + 1));
+    SendMessageW(hwnd, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(filler));
+  }
+  SendMessageW(hwnd, EM_EMPTYUNDOBUFFER, 0, 0);
 }
 
 bool TRzEdit::ReadProperty(const std::string& name, const DesignValue& value, DesignReader& reader) {

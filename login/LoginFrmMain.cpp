@@ -3,6 +3,7 @@
 
 #include "DesignResource_win.h"
 #include "LoginRules.h"
+#include "ScaledArtwork_win.h"
 #include "widgets/pngextra.h"
 
 TLoginFrm::TLoginFrm(forms::TComponent* owner) : forms::TForm(owner) {
@@ -12,6 +13,8 @@ TLoginFrm::TLoginFrm(forms::TComponent* owner) : forms::TForm(owner) {
   RegisterHandlers();
   ReadDesign(login::LoadPackedDesign("TLOGINFRM"));
   BindControls();
+  // The scale is the one reading the design took from the screen, once per window.
+  login::UseScaledArtwork(*this);
 }
 
 TLoginFrm::~TLoginFrm() = default;

@@ -4,7 +4,25 @@
 
 #include "NetLimits.h"
 
-AnswerStream::AnswerStream(ByteStream& stream) : stream_(stream), buffer_(netlimits::kReadChunkBytes) {}
+AnswerStream::AnswerStream(ByteStream& stream, const Deadline* deadline)
+    : stream_(stream),
+      deadline_(deadline),
+      buffer_(netlimits::kReadChunkBytes),
+      line_budget_(netlimits::kMaxAnswerLineBytes) {}
+
+void AnswerStream::StartAnswer() { line_budget_ = netlimits::kMaxAnswerLineBytes; }
+
+ReadResult AnswerStream::ReadStream(char* dest, std::size_t capacity, int timeoutMs) {
+  if (deadline_ != nullptr) {
+    if (deadline_->Expired()) return {ReadStatus::Expired, 0};
+    timeoutMs = deadline_->Clamp(timeoutMs);
+  }
+  ReadResult r = stream_.Read(dest, capacity, timeoutMs);
+  if (r.status == ReadStatus::Data && r.count == 0) r.status = ReadStatus::Timeout;
+  if (r.status == ReadStatus::Timeout && deadline_ != nullptr && deadline_->Expired()) r.status = ReadStatus::Expired;
+  if (r.status == ReadStatus::Closed) closed_ = true;
+  return r;
+}
 
 ReadStatus AnswerStream::Fill(int timeoutMs) {
   if (closed_) return ReadStatus::Closed;
@@ -16,17 +34,12 @@ ReadStatus AnswerStream::Fill(int timeoutMs) {
     begin_ = 0;
   }
   if (end_ == buffer_.size()) return ReadStatus::Data;  // full: the caller decides
-  const ReadResult r = stream_.Read(buffer_.data() + end_, buffer_.size() - end_, timeoutMs);
-  if (r.status == ReadStatus::Data) {
-    if (r.count == 0) return ReadStatus::Timeout;
-    end_ += r.count;
-  } else if (r.status == ReadStatus::Closed) {
-    closed_ = true;
-  }
+  const ReadResult r = ReadStream(buffer_.data() + end_, buffer_.size() - end_, timeoutMs);
+  if (r.status == ReadStatus::Data) end_ += r.count;
   return r.status;
 }
 
-LineStatus AnswerStream::ReadLine(std::string& line, int timeoutMs, std::size_t maxBytes, std::size_t* consumed) {
+LineStatus AnswerStream::ReadLine(std::string& line, int timeoutMs) {
   line.clear();
   std::size_t searched = 0;
   for (;;) {
@@ -35,21 +48,22 @@ LineStatus AnswerStream::ReadLine(std::string& line, int timeoutMs, std::size_t 
     const void* lf = have > searched ? std::memchr(start + searched, '\n', have - searched) : nullptr;
     if (lf != nullptr) {
       const std::size_t length = static_cast<std::size_t>(static_cast<const char*>(lf) - start);
-      if (length + 1 > maxBytes) return LineStatus::TooLong;
+      if (length + 1 > line_budget_) return LineStatus::TooLong;
+      line_budget_ -= length + 1;
       std::size_t keep = length;
       if (keep > 0 && start[keep - 1] == '\r') --keep;
       line.assign(start, keep);
       begin_ += length + 1;
-      if (consumed != nullptr) *consumed = length + 1;
       return LineStatus::Line;
     }
     searched = have;
-    if (have >= maxBytes || have >= buffer_.size()) return LineStatus::TooLong;
+    if (have >= line_budget_ || have >= buffer_.size()) return LineStatus::TooLong;
     switch (Fill(timeoutMs)) {
       case ReadStatus::Data: break;
       case ReadStatus::Timeout: return LineStatus::TimedOut;
       case ReadStatus::Closed: return LineStatus::Closed;
       case ReadStatus::Error: return LineStatus::Error;
+      case ReadStatus::Expired: return LineStatus::Expired;
     }
   }
 }
@@ -78,15 +92,18 @@ ReadResult AnswerStream::ReadInto(char* dest, std::size_t maxBytes, int timeoutM
     return {ReadStatus::Data, n};
   }
   if (closed_) return {ReadStatus::Closed, 0};
-  const ReadResult r = stream_.Read(dest, maxBytes, timeoutMs);
-  if (r.status == ReadStatus::Data && r.count == 0) return {ReadStatus::Timeout, 0};
-  if (r.status == ReadStatus::Closed) closed_ = true;
-  return r;
+  return ReadStream(dest, maxBytes, timeoutMs);
 }
 
 bool AnswerStream::PeerClosed() {
   if (begin_ != end_) return false;
   if (closed_) return true;
-  const ReadStatus s = Fill(0);
-  return s == ReadStatus::Closed || s == ReadStatus::Error;
+  // A zero wait asks the connection itself, whatever is left of the deadline.
+  const ReadResult r = stream_.Read(buffer_.data(), buffer_.size(), 0);
+  if (r.status == ReadStatus::Data) {
+    begin_ = 0;
+    end_ = r.count;
+  }
+  if (r.status == ReadStatus::Closed) closed_ = true;
+  return r.status == ReadStatus::Closed || r.status == ReadStatus::Error;
 }

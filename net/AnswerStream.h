@@ -1,6 +1,7 @@
 // Buffered reading of one connection's incoming bytes: lines for the answer head and chunk
 // sizes, raw pieces for bodies. Lives as long as the connection, so bytes that arrived early
-// stay for the next answer on a kept-alive connection.
+// stay for the next answer on a kept-alive connection. Every wait is cut to the post's
+// deadline, and every line of an answer draws on one byte budget for the whole answer.
 #pragma once
 
 #include <cstddef>
@@ -8,22 +9,28 @@
 #include <vector>
 
 #include "ByteStream.h"
+#include "Deadline.h"
 
 enum class LineStatus {
   Line,      // a line ending in LF was read
   TimedOut,  // a wait expired: the line reads as empty; partial bytes stay buffered
   Closed,    // the peer closed before the line ended
   Error,     // the connection broke
-  TooLong,   // more than the allowed bytes without LF
+  TooLong,   // the line would exceed what is left of the answer's line budget
+  Expired,   // the post's deadline passed
 };
 
 class AnswerStream {
  public:
-  explicit AnswerStream(ByteStream& stream);
+  // deadline: shared by every wait; null for none.
+  explicit AnswerStream(ByteStream& stream, const Deadline* deadline = nullptr);
 
-  // Reads up to the next LF; the LF and a CR just before it are dropped. maxBytes bounds
-  // the line including its ending; each wait for data lasts at most timeoutMs.
-  LineStatus ReadLine(std::string& line, int timeoutMs, std::size_t maxBytes, std::size_t* consumed = nullptr);
+  // A new answer begins: its lines get the whole line budget again.
+  void StartAnswer();
+
+  // Reads up to the next LF; the LF and a CR just before it are dropped. The line, ending
+  // included, is charged to the answer's line budget; each wait lasts at most timeoutMs.
+  LineStatus ReadLine(std::string& line, int timeoutMs);
 
   // Waits at most timeoutMs until at least one byte is buffered.
   ReadStatus WaitForData(int timeoutMs);
@@ -41,10 +48,15 @@ class AnswerStream {
 
  private:
   ReadStatus Fill(int timeoutMs);
+  // One read from the connection with the wait cut to the deadline; an expiry that the
+  // deadline caused reads as Expired.
+  ReadResult ReadStream(char* dest, std::size_t capacity, int timeoutMs);
 
   ByteStream& stream_;
+  const Deadline* deadline_;
   std::vector<char> buffer_;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
+  std::size_t line_budget_;
   bool closed_ = false;
 };

@@ -9,6 +9,7 @@ enum class ReadStatus {
   Timeout,  // nothing arrived within the wait
   Closed,   // the peer closed its side; no more bytes will come
   Error,    // the connection broke
+  Expired,  // the post's deadline passed (reported by the reader above the transport)
 };
 
 struct ReadResult {
@@ -21,6 +22,7 @@ class ByteStream {
   virtual ~ByteStream() = default;
   // Waits at most timeoutMs (0: do not wait) for bytes, then reads what is there, up to capacity.
   virtual ReadResult Read(char* buffer, std::size_t capacity, int timeoutMs) = 0;
-  // Sends all bytes as one write; false when the connection is gone.
-  virtual bool Write(const char* data, std::size_t size) = 0;
+  // Sends all bytes as one write, waiting at most timeoutMs for room to send them; false
+  // when the connection is gone or the time ran out.
+  virtual bool Write(const char* data, std::size_t size, int timeoutMs) = 0;
 };

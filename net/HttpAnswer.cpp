@@ -47,10 +47,11 @@ bool ParseDecimal(std::string_view s, std::int64_t maxValue, std::int64_t& out) 
   return true;
 }
 
-// Chunk size: hexadecimal text before the first blank. Anything else (empty, signs, junk,
-// more than fits in 60 bits) is "not a number" and ends the chunks.
+// Chunk size: hexadecimal text up to the first ";" (a chunk extension), blank or tab.
+// Anything else (empty, signs, junk, more than fits in 60 bits) is "not a number" and ends
+// the chunks.
 bool ParseChunkSize(std::string_view line, std::uint64_t& size) {
-  line = line.substr(0, line.find(' '));
+  line = line.substr(0, line.find_first_of("; \t"));
   line = TrimControls(line);
   if (line.empty() || line.size() > 15) return false;
   std::uint64_t value = 0;
@@ -71,8 +72,23 @@ NetError LineFailure(LineStatus s) {
     case LineStatus::TooLong: return NetError::HeaderTooLarge;
     case LineStatus::Closed:
     case LineStatus::Error: return NetError::ConnectionLost;
-    default: return NetError::None;
+    case LineStatus::Expired: return NetError::DeadlineExpired;
+    case LineStatus::Line:
+    case LineStatus::TimedOut: break;
   }
+  return NetError::None;
+}
+
+// A body read's failure: an expired single wait, a lost connection, or the deadline.
+NetError ReadFailure(ReadStatus s) {
+  switch (s) {
+    case ReadStatus::Timeout: return NetError::ReadTimeout;
+    case ReadStatus::Expired: return NetError::DeadlineExpired;
+    case ReadStatus::Closed:
+    case ReadStatus::Error: return NetError::ConnectionLost;
+    case ReadStatus::Data: break;
+  }
+  return NetError::None;
 }
 
 // Collects body bytes, growing the storage only as bytes arrive: at most doubling what is
@@ -112,13 +128,14 @@ class BodySink {
 
  private:
   // Grows in proportion to what has arrived, never by what is merely declared: doubling
-  // for a body of unknown length; fivefold while the framing announces more, going
-  // straight to the announced end once that is within five times what is held, so a
-  // declared 64 MiB body takes few, small copies and its last buffer is the exact size
-  // (touching fresh memory is what a big body costs most). Called only when the held
-  // capacity is full, so every step stays within five times the bytes that arrived; never
-  // past the body bound, since more fails the post anyway. A fresh string is sized exactly;
-  // reserve() on the old one would round up to twice its capacity.
+  // for a body of unknown length (chunks included: a chunk's size says nothing of the
+  // rest); fivefold while a Content-Length announces more, going straight to the announced
+  // end once that is within five times what is held, so a declared body takes few, small
+  // copies and its last buffer is the exact size (touching fresh memory is what a big body
+  // costs most). Called only when the held capacity is full, so every step stays within five
+  // times the bytes that arrived; never past the body bound, since more fails the post
+  // anyway, so old and new storage together stay within 1.5 times the bound. A fresh string
+  // is sized exactly; reserve() on the old one would round up to twice its capacity.
   void Grow(std::uint64_t announcedRest) {
     const std::size_t size = body_->size();
     const std::size_t held = body_->capacity() < 4096 ? 4096 : body_->capacity();
@@ -138,21 +155,22 @@ class BodySink {
   std::uint64_t total_ = 0;
 };
 
-// Exactly `count` bytes (a chunk or a Content-Length). `closeEnds` says whether the peer
-// closing early just ends the body (Content-Length) or loses the answer (a chunk).
-NetError ReadCounted(AnswerStream& in, std::uint64_t count, int readTimeoutMs, bool closeEnds, BodySink& sink) {
+// Exactly `count` bytes: a Content-Length (the whole body: the peer closing early just ends
+// it) or a chunk (a part of the body: closing early loses the answer).
+enum class Counted { WholeBody, Chunk };
+NetError ReadCounted(AnswerStream& in, std::uint64_t count, int readTimeoutMs, Counted kind, BodySink& sink) {
+  const bool closeEnds = kind == Counted::WholeBody;
   while (count > 0) {
     const std::size_t want = count < kBodyReadBytes ? static_cast<std::size_t>(count) : kBodyReadBytes;
     NetError e = NetError::None;
-    const ReadResult r = sink.Receive(in, want, count, readTimeoutMs, e);
+    const ReadResult r = sink.Receive(in, want, kind == Counted::WholeBody ? count : BodySink::kUnknown, readTimeoutMs, e);
     switch (r.status) {
       case ReadStatus::Data:
         if (e != NetError::None) return e;
         count -= r.count;
         break;
-      case ReadStatus::Timeout: return NetError::ReadTimeout;
       case ReadStatus::Closed: return closeEnds ? NetError::None : NetError::ConnectionLost;
-      case ReadStatus::Error: return NetError::ConnectionLost;
+      default: return ReadFailure(r.status);
     }
   }
   return NetError::None;
@@ -166,9 +184,8 @@ NetError ReadUntilClose(AnswerStream& in, int readTimeoutMs, BodySink& sink) {
       case ReadStatus::Data:
         if (e != NetError::None) return e;
         break;
-      case ReadStatus::Timeout: return NetError::ReadTimeout;
       case ReadStatus::Closed: return NetError::None;
-      case ReadStatus::Error: return NetError::ConnectionLost;
+      default: return ReadFailure(r.status);
     }
   }
 }
@@ -177,45 +194,37 @@ NetError ReadChunked(AnswerStream& in, int readTimeoutMs, BodySink& sink) {
   std::string line;
   for (;;) {
     // A size line counts as a line: an expired wait reads as empty and ends the body.
-    const LineStatus s = in.ReadLine(line, readTimeoutMs, netlimits::kMaxHeaderBlockBytes);
+    const LineStatus s = in.ReadLine(line, readTimeoutMs);
     if (s != LineStatus::Line && s != LineStatus::TimedOut) return LineFailure(s);
     std::uint64_t size = 0;
     if (s == LineStatus::TimedOut || !ParseChunkSize(line, size) || size == 0) break;
     if (size > kMaxBodyBytes) return NetError::BodyTooLarge;
-    const NetError e = ReadCounted(in, size, readTimeoutMs, false, sink);
+    const NetError e = ReadCounted(in, size, readTimeoutMs, Counted::Chunk, sink);
     if (e != NetError::None) return e;
-    const LineStatus end = in.ReadLine(line, readTimeoutMs, netlimits::kMaxHeaderBlockBytes);
+    const LineStatus end = in.ReadLine(line, readTimeoutMs);
     if (end != LineStatus::Line && end != LineStatus::TimedOut) return LineFailure(end);
   }
   // The line after the last chunk; a service that closes instead has still sent a whole body.
-  const LineStatus last = in.ReadLine(line, readTimeoutMs, netlimits::kMaxHeaderBlockBytes);
-  if (last == LineStatus::TooLong) return NetError::HeaderTooLarge;
+  const LineStatus last = in.ReadLine(line, readTimeoutMs);
+  if (last == LineStatus::TooLong || last == LineStatus::Expired) return LineFailure(last);
   return NetError::None;
 }
 
-// One status line plus header block, within the shared byte and line budget.
-NetError ReadOneHead(AnswerStream& in, int readTimeoutMs, AnswerHead& head) {
-  std::size_t budget = netlimits::kMaxHeaderBlockBytes;
-  int lines = 0;
+// One status line plus header block. Its lines draw on the answer's line budget (kept by
+// the stream) and on the answer's count of header lines, shared with its interim heads.
+NetError ReadOneHead(AnswerStream& in, int readTimeoutMs, int& headerLinesLeft, AnswerHead& head) {
   std::string line;
-  auto readLine = [&](LineStatus& status) {
-    std::size_t used = 0;
-    status = in.ReadLine(line, readTimeoutMs, budget, &used);
-    if (status == LineStatus::Line) budget -= used;
-  };
-
-  LineStatus s;
-  readLine(s);
+  LineStatus s = in.ReadLine(line, readTimeoutMs);
   if (s != LineStatus::Line && s != LineStatus::TimedOut) return LineFailure(s);
   head.status = ParseStatusCode(line);  // an expired wait leaves the line empty: -1
   head.headers = HeaderList();
 
   for (;;) {
-    readLine(s);
+    s = in.ReadLine(line, readTimeoutMs);
     if (s == LineStatus::TimedOut) break;
     if (s != LineStatus::Line) return LineFailure(s);
     if (line.empty()) break;
-    if (++lines > netlimits::kMaxHeaderLines) return NetError::HeaderTooLarge;
+    if (--headerLinesLeft < 0) return NetError::HeaderTooLarge;
     if (line.front() == ' ' || line.front() == '\t') {
       head.headers.AppendToLast(TrimControls(line));
       continue;
@@ -260,8 +269,10 @@ int ParseStatusCode(std::string_view statusLine) {
 }
 
 NetError ReadAnswerHead(AnswerStream& in, int readTimeoutMs, AnswerHead& head) {
+  in.StartAnswer();
+  int headerLinesLeft = netlimits::kMaxHeaderLines;
   for (int interim = 0;; ++interim) {
-    const NetError e = ReadOneHead(in, readTimeoutMs, head);
+    const NetError e = ReadOneHead(in, readTimeoutMs, headerLinesLeft, head);
     if (e != NetError::None) return e;
     if (head.status != 100) return NetError::None;
     if (interim >= netlimits::kMaxContinueAnswers) return NetError::HeaderTooLarge;
@@ -282,9 +293,9 @@ NetError ReadAnswerBody(AnswerStream& in, const AnswerHead& head, int readTimeou
   if (startWaitMs >= 0) {
     const ReadStatus s = in.WaitForData(startWaitMs);
     if (s == ReadStatus::Timeout || s == ReadStatus::Closed) return NetError::None;  // no body at all
-    if (s == ReadStatus::Error) return NetError::ConnectionLost;
+    if (s != ReadStatus::Data) return ReadFailure(s);
   }
-  if (length > 0) return ReadCounted(in, static_cast<std::uint64_t>(length), readTimeoutMs, true, sink);
+  if (length > 0) return ReadCounted(in, static_cast<std::uint64_t>(length), readTimeoutMs, Counted::WholeBody, sink);
   return ReadUntilClose(in, readTimeoutMs, sink);
 }
 

@@ -34,7 +34,8 @@ struct AnswerHead {
 int ParseStatusCode(std::string_view statusLine);
 
 // Reads status line and header block, repeated while the status is 100. A wait that expires
-// reads as an empty line, so a silent service yields status -1 with no headers.
+// reads as an empty line, so a silent service yields status -1 with no headers. Starts the
+// answer's line budget, which its body's chunk lines draw on too.
 NetError ReadAnswerHead(AnswerStream& in, int readTimeoutMs, AnswerHead& head);
 
 // No start wait: the body's first byte is awaited like any other.

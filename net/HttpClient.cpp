@@ -6,8 +6,8 @@
 #include "SecureWipe.h"
 
 struct THttpClient::Connection {
-  Connection(std::unique_ptr<ByteStream> s, const Url& url)
-      : stream(std::move(s)), reader(*stream), host(url.host), port(url.port) {}
+  Connection(std::unique_ptr<ByteStream> s, const Url& url, const Deadline& deadline)
+      : stream(std::move(s)), reader(*stream, &deadline), host(url.host), port(url.port) {}
   std::unique_ptr<ByteStream> stream;
   AnswerStream reader;
   std::string host;
@@ -49,10 +49,14 @@ void THttpClient::FreeConnection() { connection_.reset(); }
 NetError THttpClient::EnsureConnection(const Url& url) {
   if (connection_ != nullptr) return NetError::None;
   if (!socketLibrary_.Started()) return NetError::SocketInit;
+  if (deadline_.Expired()) return NetError::DeadlineExpired;
   NetError error = NetError::ConnectFailed;
-  std::unique_ptr<ByteStream> stream = connector_(url, ConnectTimeoutMs, error);
-  if (stream == nullptr) return error == NetError::None ? NetError::ConnectFailed : error;
-  connection_ = std::make_unique<Connection>(std::move(stream), url);
+  std::unique_ptr<ByteStream> stream = connector_(url, deadline_.Clamp(ConnectTimeoutMs), error);
+  if (stream == nullptr) {
+    if (deadline_.Expired()) return NetError::DeadlineExpired;
+    return error == NetError::None ? NetError::ConnectFailed : error;
+  }
+  connection_ = std::make_unique<Connection>(std::move(stream), url, deadline_);
   return NetError::None;
 }
 
@@ -62,6 +66,7 @@ NetError THttpClient::Post(const std::string& url, NameValueList& list, std::str
   Url start;
   const NetError parsed = ParseUrl(url, start);
   if (parsed != NetError::None) return parsed;
+  deadline_.Start(clock_, DeadlineMs);
   EncodeListValues(list);
   std::string form = BuildFormBody(list);
   WipeOnExit wipeForm(form);
@@ -70,6 +75,7 @@ NetError THttpClient::Post(const std::string& url, NameValueList& list, std::str
     body.clear();
     FreeConnection();
   }
+  deadline_.Stop();
   return e;
 }
 
@@ -82,11 +88,12 @@ NetError THttpClient::Exchange(const Url& start, const std::string& form, std::s
     Connection& conn = *connection_;
 
     // Head and body go out as two writes; the service must cope with either arriving alone.
+    // Writes have no time-out of their own: they wait for what is left of the deadline.
     std::string head = BuildRequestHead(url, form.size());
-    const bool sent = conn.stream->Write(head.data(), head.size()) &&
-                      (form.empty() || conn.stream->Write(form.data(), form.size()));
+    const bool sent = conn.stream->Write(head.data(), head.size(), deadline_.Clamp(DeadlineMs)) &&
+                      (form.empty() || conn.stream->Write(form.data(), form.size(), deadline_.Clamp(DeadlineMs)));
     SecureWipe(head);
-    if (!sent) return NetError::WriteFailed;
+    if (!sent) return deadline_.Expired() ? NetError::DeadlineExpired : NetError::WriteFailed;
 
     AnswerHead answer;
     e = ReadAnswerHead(conn.reader, ReadTimeoutMs, answer);
@@ -96,10 +103,10 @@ NetError THttpClient::Exchange(const Url& start, const std::string& form, std::s
 
     if (IsRedirect(answer)) {
       ++redirects;
-      e = ReadAnswerBody(conn.reader, answer, ReadTimeoutMs, netlimits::kRedirectBodyStartWaitMs, nullptr);
-      if (e != NetError::None) return e;
       if (!HandleRedirects || redirects >= RedirectMaximum) {
         // The exchange ends with this answer: its status, no text.
+        e = ReadAnswerBody(conn.reader, answer, ReadTimeoutMs, netlimits::kRedirectBodyStartWaitMs, nullptr);
+        if (e != NetError::None) return e;
         if (!keepAlive) FreeConnection();
         return NetError::None;
       }
@@ -107,6 +114,10 @@ NetError THttpClient::Exchange(const Url& start, const std::string& form, std::s
       if (location == nullptr || location->empty()) return NetError::BadUrl;  // 3xx going nowhere
       Url next;
       e = ResolveLocation(url, *location, next);
+      if (e != NetError::None) return e;
+      // The request carries the credentials: they go to the login service only.
+      if (!SameOrigin(next, start)) return NetError::ForeignRedirect;
+      e = ReadAnswerBody(conn.reader, answer, ReadTimeoutMs, netlimits::kRedirectBodyStartWaitMs, nullptr);
       if (e != NetError::None) return e;
       const bool sameEndpoint = next.host == conn.host && next.port == conn.port;
       if (!keepAlive || !sameEndpoint || conn.reader.PeerClosed()) FreeConnection();

@@ -9,6 +9,7 @@
 
 #include "AnswerStream.h"
 #include "ByteStream.h"
+#include "Deadline.h"
 #include "NameValueList.h"
 #include "NetError.h"
 #include "NetLimits.h"
@@ -31,10 +32,16 @@ class THttpClient {
   int ConnectTimeoutMs = netlimits::kConnectTimeoutMs;
   int ReadTimeoutMs = netlimits::kReadTimeoutMs;
   int RedirectMaximum = netlimits::kRedirectMaximum;
+  // The whole post, every wait included, ends within this.
+  int DeadlineMs = netlimits::kPostDeadlineMs;
 
   void SetConnector(Connector connector) { connector_ = std::move(connector); }
+  // The clock the deadline runs on (the steady clock unless set).
+  void SetClock(MsClock clock) { clock_ = std::move(clock); }
 
-  // Posts the list as a form to the URL and follows redirects. Percent-encodes the values
+  // Posts the list as a form to the URL and follows redirects that stay on the URL's
+  // scheme, host and port; any other redirect target fails the post before anything is
+  // sent there. Percent-encodes the values
   // of `list` in place, so callers hand in a copy. On success `body` holds the final
   // answer's body (empty when the redirect limit ended the exchange, or for 204).
   // Throws only std::bad_alloc.
@@ -55,6 +62,8 @@ class THttpClient {
 
   SocketLibrary socketLibrary_;  // declared first: outlives the connection
   Connector connector_;
+  MsClock clock_;
+  Deadline deadline_;  // outlives the connection, whose reader waits by it
   std::unique_ptr<Connection> connection_;
   int responseCode_ = -1;
 };

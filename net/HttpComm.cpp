@@ -24,7 +24,7 @@ int PostForm(const std::string& url, const NameValueList* list, std::string& res
 }
 
 int PostFormOver(const Connector& connector, const std::string& url, const NameValueList* list,
-                 std::string& responseText) {
+                 std::string& responseText, const MsClock& clock) {
   responseText.clear();
   int status = 404;
   std::unique_ptr<THttpClient> client;
@@ -32,6 +32,7 @@ int PostFormOver(const Connector& connector, const std::string& url, const NameV
   try {
     client = CreateHttpClient();
     if (connector) client->SetConnector(connector);
+    if (clock) client->SetClock(clock);
     copy = BuildParamList(list);
     std::string body;
     if (client->Post(url, *copy, body) == NetError::None) {

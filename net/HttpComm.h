@@ -2,12 +2,14 @@
 //
 // PostForm(url, list, responseText) posts the name=value list as an HTML form over HTTP/1.0
 // and returns the final answer's status with its body. Every failure (refused or lost
-// connection, time-outs, a status outside 200..299, a redirect to https, an answer head over
-// 64 KiB or 100 lines, a body over 256 MiB) returns 404 with an empty text. It never throws,
-// leaves the caller's list unchanged, and closes its connection before it returns.
+// connection, time-outs, a status outside 200..299, a redirect to https or off the URL's
+// scheme, host and port, an answer whose lines pass 64 KiB or whose head passes 100 header
+// lines, a body over 2 MiB) returns 404 with an empty text. It never throws, leaves the
+// caller's list unchanged, and closes its connection before it returns.
 //
 // Waits: 3000 ms to connect, 2000 ms per wait for incoming data, so a service that accepts
-// and stays silent holds the call about 6 s. Limits live in NetLimits.h.
+// and stays silent holds the call about 6 s; whatever the service does, the call returns
+// within 10 s. Limits live in NetLimits.h.
 #pragma once
 
 #include <memory>
@@ -27,6 +29,7 @@ void FreeHttpClient(std::unique_ptr<THttpClient>& client);
 
 int PostForm(const std::string& url, const NameValueList* list, std::string& responseText);  // never throws
 
-// PostForm over another transport (tests, fuzzing); PostForm itself uses TCP.
+// PostForm over another transport and clock (tests, fuzzing); PostForm itself uses TCP and
+// the steady clock. An empty clock is the steady clock.
 int PostFormOver(const Connector& connector, const std::string& url, const NameValueList* list,
-                 std::string& responseText);  // never throws
+                 std::string& responseText, const MsClock& clock = MsClock());  // never throws

@@ -17,19 +17,37 @@ constexpr int kRedirectBodyStartWaitMs = 5000;
 // Answers that rarely carry a body (204, 1xx, 304) get only this start wait.
 constexpr int kShortBodyStartWaitMs = 100;
 
+// The whole of one post, from its start to its return, whatever the service does: every
+// wait (connect, each read, each write) is cut to what is left of it, and a post still
+// running at this time fails. The post runs on the host's GUI thread, so this is how long a
+// hostile or broken service can freeze the host's windows.
+//
+// Why 10 s: the longest single answer whose timing the exchange promises is a service that
+// accepts and stays silent; it fails three read waits (6 s) after the connection, and the
+// connection itself may take up to the 3 s connect time-out: 9 s. The extra second keeps
+// that result as it is on a loaded machine. Within it, an unframed 2xx body still ends
+// 2000 ms after its last byte as long as that byte comes within the first 8 s, and a
+// redirect body's 5000 ms start wait still runs in full after a prompt redirect. Only
+// services that trickle or chain answers past 10 s (slow heads, endless interim answers,
+// long redirect chains with silent bodies) are cut here.
+constexpr int kPostDeadlineMs = 10000;
+
 // Bounds that keep a hostile or broken service from exhausting the host process.
-// One answer head (status line plus header lines plus the empty line) may hold at most
-// this many bytes and lines; more fails the post.
-constexpr std::size_t kMaxHeaderBlockBytes = 64 * 1024;
+// All lines of one answer together (status lines, header lines, interim "100" heads, chunk
+// size lines, the lines after chunks, the trailer) may hold at most this many bytes,
+// endings included; more fails the post. One line alone is bounded by it too.
+constexpr std::size_t kMaxAnswerLineBytes = 64 * 1024;
+// Header lines of one answer, interim heads included.
 constexpr int kMaxHeaderLines = 100;
 // Interim "100 Continue" answers accepted before the real one.
 constexpr int kMaxContinueAnswers = 32;
-// A body (kept or discarded) longer than this fails the post; a 32-bit host cannot hold
-// much more in one piece anyway.
-constexpr std::uint64_t kMaxBodyBytes = 256ull * 1024 * 1024;
+// A body (kept or discarded) longer than this fails the post. The library lives inside a
+// 32-bit host and the dialog throws the answer's text away, so a login answer has no use
+// for more; while the body grows, old and new storage together stay under 1.5 times this.
+constexpr std::uint64_t kMaxBodyBytes = 2ull * 1024 * 1024;
 // Bytes asked of the socket per read.
 constexpr std::size_t kReadChunkBytes = 64 * 1024;
 
-static_assert(kMaxHeaderBlockBytes <= kReadChunkBytes, "a header line must fit the read buffer");
+static_assert(kMaxAnswerLineBytes <= kReadChunkBytes, "a line must fit the read buffer");
 
 }  // namespace netlimits

@@ -43,7 +43,7 @@ class TcpSocket final : public ByteStream {
   TcpSocket& operator=(const TcpSocket&) = delete;
 
   ReadResult Read(char* buffer, std::size_t capacity, int timeoutMs) override;
-  bool Write(const char* data, std::size_t size) override;
+  bool Write(const char* data, std::size_t size, int timeoutMs) override;
 
  private:
   Handle handle_;

@@ -140,13 +140,20 @@ ReadResult TcpSocket::Read(char* buffer, std::size_t capacity, int timeoutMs) {
   }
 }
 
-bool TcpSocket::Write(const char* data, std::size_t size) {
+bool TcpSocket::Write(const char* data, std::size_t size, int timeoutMs) {
   const int fd = static_cast<int>(handle_);
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs > 0 ? timeoutMs : 0);
   while (size > 0) {
-    const ssize_t n = ::send(fd, data, size, kSendFlags);
+    // Never blocks in send: a peer that stops reading fills the buffers, and then only the
+    // wait for room, bounded by the time left, may hold the caller.
+    const ssize_t n = ::send(fd, data, size, kSendFlags | MSG_DONTWAIT);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return false;
+      if (errno != EAGAIN && errno != EWOULDBLOCK) return false;
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      if (left <= 0 || PollFor(fd, POLLOUT, static_cast<int>(left)) <= 0) return false;
+      continue;
     }
     data += n;
     size -= static_cast<std::size_t>(n);

@@ -144,9 +144,18 @@ ReadResult TcpSocket::Read(char* buffer, std::size_t capacity, int timeoutMs) {
   return {ReadStatus::Error, 0};
 }
 
-bool TcpSocket::Write(const char* data, std::size_t size) {
+bool TcpSocket::Write(const char* data, std::size_t size, int timeoutMs) {
   const SOCKET s = static_cast<SOCKET>(handle_);
+  const DWORD start = ::GetTickCount();
+  const DWORD budget = timeoutMs > 0 ? static_cast<DWORD>(timeoutMs) : 0;
   while (size > 0) {
+    // A peer that stops reading fills the buffers; the send time-out keeps a blocked send
+    // within the time left (0 would mean no limit, so that case fails first). The socket's
+    // state after such a time-out is undefined, but the post fails and closes it anyway.
+    const DWORD used = ::GetTickCount() - start;
+    if (used >= budget) return false;
+    const DWORD wait = budget - used;
+    ::setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&wait), sizeof wait);
     const int want = size > 0x7fffffff ? 0x7fffffff : static_cast<int>(size);
     const int n = ::send(s, data, want, 0);
     if (n == SOCKET_ERROR) return false;

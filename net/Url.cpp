@@ -43,6 +43,26 @@ std::string TargetFrom(std::string_view pathAndQuery) {
   return std::string(pathAndQuery);
 }
 
+// A redirect's target as it may go on a request line: bytes that cannot stand there (control
+// bytes, the blank, DEL) become "%" and two upper-case hex digits; every other byte, "%"
+// included, stays, so escapes the service already wrote are kept as they are.
+std::string EscapeTargetBytes(std::string_view target) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(target.size());
+  for (char c : target) {
+    const unsigned char b = static_cast<unsigned char>(c);
+    if (b <= 0x20 || b == 0x7F) {
+      out += '%';
+      out += kHex[b >> 4];
+      out += kHex[b & 0x0F];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string Url::HostHeader() const {
@@ -85,20 +105,31 @@ NetError ParseUrl(std::string_view text, Url& out) {
 NetError ResolveLocation(const Url& current, std::string_view location, Url& out) {
   location = DropFragment(TrimControls(location));
   if (location.empty()) return NetError::BadUrl;
-  if (SchemeLength(location) != 0) return ParseUrl(location, out);
-  if (location.substr(0, 2) == "//") return ParseUrl(current.scheme + ":" + std::string(location), out);
-
-  Url next = current;
-  if (location.front() == '/') {
-    next.target = std::string(location);
+  Url next;
+  if (SchemeLength(location) != 0) {
+    const NetError e = ParseUrl(location, next);
+    if (e != NetError::None) return e;
+  } else if (location.substr(0, 2) == "//") {
+    const NetError e = ParseUrl(current.scheme + ":" + std::string(location), next);
+    if (e != NetError::None) return e;
   } else {
-    // Relative to the directory of the current path (the query does not count).
-    std::string_view path = current.target;
-    path = path.substr(0, path.find('?'));
-    const std::size_t slash = path.rfind('/');
-    const std::string_view directory = slash == std::string_view::npos ? "/" : path.substr(0, slash + 1);
-    next.target = std::string(directory) + std::string(location);
+    next = current;
+    if (location.front() == '/') {
+      next.target = std::string(location);
+    } else {
+      // Relative to the directory of the current path (the query does not count).
+      std::string_view path = current.target;
+      path = path.substr(0, path.find('?'));
+      const std::size_t slash = path.rfind('/');
+      const std::string_view directory = slash == std::string_view::npos ? "/" : path.substr(0, slash + 1);
+      next.target = std::string(directory) + std::string(location);
+    }
   }
+  next.target = EscapeTargetBytes(next.target);
   out = std::move(next);
   return NetError::None;
+}
+
+bool SameOrigin(const Url& a, const Url& b) {
+  return EqualsNoCase(a.scheme, b.scheme) && EqualsNoCase(a.host, b.host) && a.port == b.port;
 }

@@ -23,5 +23,10 @@ NetError ParseUrl(std::string_view text, Url& out);
 
 // Applies a redirect target to the current URL: with a scheme and host it replaces scheme,
 // host and port; "//host/..." keeps the scheme; "/path" replaces the path; any other text is
-// taken relative to the current directory.
+// taken relative to the current directory. Bytes of the target that cannot stand in a
+// request line (controls, blanks, DEL) come out percent-encoded.
 NetError ResolveLocation(const Url& current, std::string_view location, Url& out);
+
+// True when both name the same scheme, host (either case) and port: the only places the
+// credentials may go.
+bool SameOrigin(const Url& a, const Url& b);

@@ -23,7 +23,9 @@ fi
 
 TMP="$(mktemp -d)"
 SERVICE_PID=""
+TAIL_PID=""
 cleanup() {
+  if [ -n "$TAIL_PID" ]; then kill "$TAIL_PID" 2>/dev/null; wait "$TAIL_PID" 2>/dev/null; fi
   if [ -n "$SERVICE_PID" ]; then kill "$SERVICE_PID" 2>/dev/null; wait "$SERVICE_PID" 2>/dev/null; fi
   # Wine's helper processes linger a little after the host; let them end with the display.
   ( source "$ROOT/tools/wineenv.sh"; timeout 30 "$QZ_WINESERVER" -w ) 2>/dev/null
@@ -37,6 +39,7 @@ if [ -f "$ROOT/tools/devservice.py" ]; then
   python3 -u "$ROOT/tools/devservice.py" > "$TMP/service.log" 2>&1 &
   SERVICE_PID=$!
   tail -n +1 -f "$TMP/service.log" --pid="$SERVICE_PID" &
+  TAIL_PID=$!
   for _ in $(seq 1 50); do
     grep -q "listening" "$TMP/service.log" && break
     kill -0 "$SERVICE_PID" 2>/dev/null || { echo "demo: login service did not start"; SERVICE_PID=""; break; }

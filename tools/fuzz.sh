@@ -5,11 +5,13 @@ set -uo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 secs=${1:-10}
 status=0
+ran=0
 shopt -s nullglob
 # Every target once: the fuzz build puts them all in build/fuzz/fuzz/.
 for bin in "$ROOT"/build/fuzz/fuzz/*_fuzzer; do
   [ -x "$bin" ] || continue
   name=$(basename "$bin")
+  ran=$((ran + 1))
   corpus="$ROOT/tests/fuzz/${name%_fuzzer}"
   work=$(mktemp -d)
   seeds=()
@@ -22,4 +24,6 @@ for bin in "$ROOT"/build/fuzz/fuzz/*_fuzzer; do
     rm -rf "$work"
   fi
 done
+# A fuzz build that made no target is a failure, not a quiet pass.
+if [ $ran = 0 ]; then echo "fuzz: no fuzzer found in build/fuzz/fuzz; build the fuzz preset first" >&2; status=1; fi
 exit $status

@@ -1,13 +1,16 @@
 // Measures PostForm against the same bytes exchanged with plain sockets, in one run:
 //  1. 1000 small login posts (goal: PostForm time <= 1.2 x plain),
-//  2. one 64 MiB answer body (goal: throughput >= 2/3 of plain reads, peak memory <= 2 x body).
+//  2. the table of hostile services (goals: worst elapsed <= the post's deadline + 100 ms,
+//     peak memory of a post < 4 MiB beyond the baseline),
+//  3. answer bodies of the body bound, 2 MiB (goal: throughput >= 2/3 of plain reads, peak
+//     heap <= 1.5 x body).
 // Prints figures only.
-#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -16,39 +19,18 @@
 #include <thread>
 #include <vector>
 
+#include "HeapCounter.h"
+#include "HostileServices.h"
 #include "HttpComm.h"
+#include "NetLimits.h"
 #include "TestSocket.h"
-
-// Counting allocator: live heap bytes and their peak.
-namespace {
-std::atomic<long long> gLive{0};
-std::atomic<long long> gPeak{0};
-void Count(long long delta) {
-  const long long now = gLive.fetch_add(delta) + delta;
-  long long peak = gPeak.load();
-  while (now > peak && !gPeak.compare_exchange_weak(peak, now)) {
-  }
-}
-}  // namespace
-
-void* operator new(std::size_t n) {
-  void* p = std::malloc(n ? n : 1);
-  if (p == nullptr) throw std::bad_alloc();
-  Count(static_cast<long long>(malloc_usable_size(p)));
-  return p;
-}
-void operator delete(void* p) noexcept {
-  if (p == nullptr) return;
-  Count(-static_cast<long long>(malloc_usable_size(p)));
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kPosts = 1000;
-constexpr std::size_t kBigBody = 64u << 20;
+constexpr std::size_t kBigBody = static_cast<std::size_t>(netlimits::kMaxBodyBytes);
+constexpr int kBigRounds = 32;
 
 double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
@@ -159,7 +141,42 @@ int main() {
               kPosts, postSecs, postSecs * 1e6 / kPosts, plainSecs, plainSecs * 1e6 / kPosts, postSecs / plainSecs,
               bestPost / bestPlain, bad ? "  [exchanges failed]" : "");
 
-  // 2. One 64 MiB body.
+  // 2. The hostile services: the biggest body alone first, while the process's resident
+  // peak is still that of small posts; then all of them at once, each on its own ports.
+  for (const auto& row : hostile::Rows()) {
+    if (std::string(row.name).find("200 MiB") == std::string::npos) continue;
+    const long rssBefore = MaxRssKiB();
+    const hostile::Run run = hostile::RunRow(row);
+    std::printf("hostile \"%s\" alone: status %d after %lld ms, peak heap %.2f MiB, maxrss growth %.2f MiB (goal < 4)\n",
+                row.name, run.status, run.elapsedMs, static_cast<double>(run.peakHeapBytes) / (1 << 20),
+                static_cast<double>(MaxRssKiB() - rssBefore) / 1024);
+  }
+  const std::vector<hostile::Row> rows = hostile::Rows();
+  std::vector<std::future<hostile::Run>> runs;
+  for (const auto& row : rows) runs.push_back(std::async(std::launch::async, [&row] { return hostile::RunRow(row); }));
+  long long worstMs = 0, worstHeap = 0;
+  const char* slowest = "";
+  const char* hungriest = "";
+  int wrong = 0;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const hostile::Run run = runs[i].get();
+    if (!run.listening || run.status != rows[i].status) ++wrong;
+    if (run.elapsedMs > worstMs) {
+      worstMs = run.elapsedMs;
+      slowest = rows[i].name;
+    }
+    if (run.peakHeapBytes > worstHeap) {
+      worstHeap = run.peakHeapBytes;
+      hungriest = rows[i].name;
+    }
+  }
+  std::printf("hostile table (%zu services): worst PostForm elapsed %lld ms (\"%s\"), deadline %d ms, over it by %lld ms "
+              "(goal <= 100)%s\n",
+              rows.size(), worstMs, slowest, netlimits::kPostDeadlineMs, worstMs - netlimits::kPostDeadlineMs,
+              wrong ? "  [unexpected statuses]" : "");
+  std::printf("hostile table: peak heap of one post %.2f MiB (\"%s\") (goal < 4)\n",
+              static_cast<double>(worstHeap) / (1 << 20), hungriest);
+  // 3. Bodies of the bound, kBigRounds of them per side.
   std::string big = "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(kBigBody) + "\r\n\r\n";
   const std::size_t bigHead = big.size();
   big.resize(bigHead + kBigBody);
@@ -167,47 +184,50 @@ int main() {
   std::vector<char> plainBuffer(big.size());
   for (std::size_t i = 0; i < plainBuffer.size(); i += 4096) plainBuffer[i] = 1;  // resident before the baselines
 
-  std::thread server([&] { Serve(listener, 1, &big); });
-  const long rssBefore = MaxRssKiB();
-  const long long liveBefore = gLive.load();
-  gPeak.store(liveBefore);
-  std::string text;
+  std::thread server([&] { Serve(listener, kBigRounds, &big); });
+  const long long liveBefore = heapcount::ProcessLive();
+  heapcount::ResetProcessPeak();
+  long long peakHeap = 0;
+  bool bigOk = true;
   const auto b0 = Clock::now();
-  const int status = PostForm(url, &list, text);
+  for (int i = 0; i < kBigRounds; ++i) {
+    std::string text;
+    const int status = PostForm(url, &list, text);
+    bigOk = bigOk && status == 200 && text.size() == kBigBody && text.compare(0, kBigBody, big, bigHead, kBigBody) == 0;
+    peakHeap = std::max(peakHeap, heapcount::ProcessPeak() - liveBefore);
+  }
   const auto b1 = Clock::now();
-  const long long peakHeap = gPeak.load() - liveBefore;
-  const long rssDelta = MaxRssKiB() - rssBefore;
   server.join();
-  const bool bigOk = status == 200 && text.size() == kBigBody && text.compare(0, kBigBody, big, bigHead, kBigBody) == 0;
-  text.clear();
-  text.shrink_to_fit();
 
   // Plain reads into fresh memory, as any reader must hold the body somewhere new...
-  server = std::thread([&] { Serve(listener, 1, &big); });
+  server = std::thread([&] { Serve(listener, kBigRounds, &big); });
+  std::size_t freshGot = 0;
   const auto f0 = Clock::now();
-  std::unique_ptr<char[]> fresh(new char[big.size()]);
-  const std::size_t freshGot = PlainExchange(port, head, body, fresh.get(), big.size());
+  for (int i = 0; i < kBigRounds; ++i) {
+    std::unique_ptr<char[]> fresh(new char[big.size()]);
+    freshGot += PlainExchange(port, head, body, fresh.get(), big.size());
+  }
   const auto f1 = Clock::now();
   server.join();
-  fresh.reset();
 
   // ...and into memory already touched: the bare socket speed.
-  server = std::thread([&] { Serve(listener, 1, &big); });
+  server = std::thread([&] { Serve(listener, kBigRounds, &big); });
+  std::size_t plainGot = 0;
   const auto c0 = Clock::now();
-  const std::size_t plainGot = PlainExchange(port, head, body, plainBuffer.data(), plainBuffer.size());
+  for (int i = 0; i < kBigRounds; ++i) plainGot += PlainExchange(port, head, body, plainBuffer.data(), plainBuffer.size());
   const auto c1 = Clock::now();
   server.join();
-
-  const double mib = static_cast<double>(kBigBody) / (1 << 20);
-  const double postRate = mib / Seconds(b0, b1), freshRate = mib / Seconds(f0, f1), plainRate = mib / Seconds(c0, c1);
-  const bool complete = bigOk && freshGot == big.size() && plainGot == big.size();
-  std::printf("64 MiB body: PostForm %.0f MiB/s; plain reads into a fresh buffer %.0f MiB/s, ratio %.2f (goal >= 0.67)%s\n",
-              postRate, freshRate, postRate / freshRate, complete ? "" : "  [transfer incomplete]");
-  std::printf("64 MiB body: plain reads into touched memory %.0f MiB/s, ratio %.2f (bare socket speed, for reference)\n",
-              plainRate, postRate / plainRate);
-  std::printf("64 MiB body: peak heap during PostForm %.1f MiB (%.2f x body), maxrss delta %.1f MiB (goal <= 2 x body)\n",
-              static_cast<double>(peakHeap) / (1 << 20), static_cast<double>(peakHeap) / kBigBody,
-              static_cast<double>(rssDelta) / 1024);
   testsock::Close(listener);
+
+  const double mib = static_cast<double>(kBigBody) * kBigRounds / (1 << 20);
+  const double postRate = mib / Seconds(b0, b1), freshRate = mib / Seconds(f0, f1), plainRate = mib / Seconds(c0, c1);
+  const bool complete = bigOk && freshGot == big.size() * kBigRounds && plainGot == big.size() * kBigRounds;
+  std::printf("%d bodies of %zu KiB: PostForm %.0f MiB/s; plain reads into a fresh buffer %.0f MiB/s, ratio %.2f (goal >= 0.67)%s\n",
+              kBigRounds, kBigBody >> 10, postRate, freshRate, postRate / freshRate, complete ? "" : "  [transfer incomplete]");
+  std::printf("bodies of %zu KiB: plain reads into touched memory %.0f MiB/s, ratio %.2f (bare socket speed, for reference)\n",
+              kBigBody >> 10, plainRate, postRate / plainRate);
+  std::printf("bodies of %zu KiB: peak heap during PostForm %.2f MiB (%.2f x body, goal <= 1.5)\n", kBigBody >> 10,
+              static_cast<double>(peakHeap) / (1 << 20), static_cast<double>(peakHeap) / kBigBody);
+
   return 0;
 }

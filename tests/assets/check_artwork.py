@@ -6,7 +6,8 @@
 The pictures must be exactly what make_artwork.py draws (so nobody edits them by hand and
 loses the generator), and must meet the sizes, colours and shapes the window relies on.
 The second part reads the files with its own small BMP and PNG readers and checks against
-fixed anchor values, not against the generator's formulas.
+fixed anchor values, not against the generator's formulas. The pictures for larger screens
+(scaled/NAME_PERCENT.png) are checked the same way at their scaled sizes and places.
 """
 
 import os
@@ -20,7 +21,17 @@ import zlib
 ASSET_DIR = None
 PICTURES = ["background.bmp", "close_normal.png", "close_over.png", "pill_normal.png",
             "pill_over.png"]
+SCALES = [125, 150, 175, 200]
 KEY = (255, 0, 255)
+
+
+def at_scale(n, percent):
+    """n pixels of the 100 % picture at `percent` %, rounded half up as the window does."""
+    return (2 * n * percent + 100) // 200
+
+
+def scaled_path(name, percent):
+    return os.path.join(ASSET_DIR, "scaled", "%s_%d.png" % (name, percent))
 
 
 def read_bmp(path):
@@ -44,7 +55,7 @@ def read_bmp(path):
 
 
 def read_png_rgba(path):
-    """8-bit RGBA, non-interlaced PNG -> (width, height, rows of (r, g, b, a))."""
+    """8-bit RGBA or RGB, non-interlaced PNG -> (width, height, rows of (r, g, b, a))."""
     with open(path, "rb") as f:
         data = f.read()
     assert data[:8] == b"\x89PNG\r\n\x1a\n"
@@ -63,18 +74,19 @@ def read_png_rgba(path):
         pos += 12 + length
     assert ended and header
     width, height, depth, colour_type, _, _, interlace = header
-    assert (depth, colour_type, interlace) == (8, 6, 0), header
+    assert depth == 8 and colour_type in (2, 6) and interlace == 0, header
+    bpp = 4 if colour_type == 6 else 3
     raw = zlib.decompress(idat)
-    stride = width * 4
+    stride = width * bpp
     assert len(raw) == height * (stride + 1)
     rows, prev = [], bytearray(stride)
     for y in range(height):
         kind = raw[y * (stride + 1)]
         line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
         for i in range(stride):
-            a = line[i - 4] if i >= 4 else 0
+            a = line[i - bpp] if i >= bpp else 0
             b = prev[i]
-            c = prev[i - 4] if i >= 4 else 0
+            c = prev[i - bpp] if i >= bpp else 0
             if kind == 1:
                 line[i] = (line[i] + a) & 255
             elif kind == 2:
@@ -88,7 +100,8 @@ def read_png_rgba(path):
                 line[i] = (line[i] + pred) & 255
             else:
                 assert kind == 0, kind
-        rows.append([tuple(line[x * 4:x * 4 + 4]) for x in range(width)])
+        rows.append([tuple(line[x * bpp:x * bpp + bpp]) + ((255,) if bpp == 3 else ())
+                     for x in range(width)])
         prev = line
     return width, height, rows
 
@@ -98,7 +111,16 @@ class GeneratorOutput(unittest.TestCase):
         generator = os.path.join(ASSET_DIR, "make_artwork.py")
         with tempfile.TemporaryDirectory() as out:
             subprocess.run([sys.executable, generator, out], check=True)
-            for name in PICTURES:
+            made = sorted(os.path.relpath(os.path.join(d, f), out)
+                          for d, _, files in os.walk(out) for f in files)
+            expected = PICTURES + ["scaled/%s_%d.png" % (n, p) for n in
+                                   ["background", "close_normal", "close_over", "pill_normal",
+                                    "pill_over"] for p in SCALES]
+            self.assertEqual(made, sorted(expected))
+            committed = sorted("scaled/" + f for f in os.listdir(os.path.join(ASSET_DIR, "scaled")))
+            self.assertEqual(committed, sorted(e for e in expected if e.startswith("scaled/")),
+                             "scaled/ holds pictures the generator does not make")
+            for name in made:
                 with self.subTest(picture=name):
                     with open(os.path.join(out, name), "rb") as f:
                         fresh = f.read()
@@ -236,6 +258,128 @@ class Pill(unittest.TestCase):
                 for a, b in zip(colours, colours[1:]):
                     for ca, cb, t, bt in zip(a, b, top, bottom):
                         self.assertGreaterEqual((cb - ca) * (1 if bt > t else -1), 0)
+
+
+class ScaledBackground(unittest.TestCase):
+    """The background for larger screens: the same parts, at the scaled rows and widths."""
+
+    def test_parts_at_scaled_places(self):
+        brown = (74, 47, 40)
+        for percent in SCALES:
+            with self.subTest(percent=percent):
+                w, h, rows = read_png_rgba(scaled_path("background", percent))
+                self.assertEqual((w, h), (at_scale(320, percent), at_scale(180, percent)))
+                band, frame = at_scale(30, percent), at_scale(5, percent)
+                column = [rows[y][w // 2][:3] for y in range(h)]
+                for y, (r, g, b) in enumerate(column[:h - frame]):
+                    self.assertTrue(r == g == b, "row %d is not grey" % y)
+                grey = [c[0] for c in column]
+                # Title band: 51 at the top, black in the middle, 49 at its last row, level
+                # across the whole width (no frame beside it).
+                self.assertEqual(grey[0], 51)
+                self.assertEqual(grey[band - 1], 49)
+                self.assertEqual(min(grey[:band]), 0)
+                self.assertLessEqual(abs(grey[:band].index(0) - at_scale(15, percent)), 1)
+                for y in range(band):
+                    self.assertEqual({px[:3] for px in rows[y]}, {column[y]}, "band row %d" % y)
+                # Panel: white at once below the band, 243 at the scaled row 124.
+                self.assertEqual(grey[band], 255)
+                self.assertLessEqual(abs(grey[at_scale(124, percent)] - 243), 1)
+                # Separator: a dark line over a light one between the panel and the shade.
+                groove = grey[at_scale(125, percent) + 1:at_scale(128, percent)]
+                self.assertIn(200, groove)
+                self.assertIn(252, groove)
+                self.assertLess(groove.index(200), len(groove) - 1 - groove[::-1].index(252))
+                # Shade: 215 just below the separator, 240 at the scaled row 154.
+                self.assertEqual(grey[at_scale(128, percent)], 215)
+                self.assertEqual(grey[at_scale(154, percent)], 240)
+                # Gradients run one way.
+                for first, last, direction in [(0, at_scale(15, percent), -1),
+                                               (at_scale(15, percent), band - 1, +1),
+                                               (band, at_scale(124, percent), -1),
+                                               (at_scale(128, percent), at_scale(154, percent), +1)]:
+                    values = grey[first:last + 1]
+                    for a, b in zip(values, values[1:]):
+                        self.assertGreaterEqual((b - a) * direction, 0, (first, last, values))
+                # Frame: exactly the scaled width on the left, right and bottom, below the band.
+                for y in range(band, h):
+                    for x in list(range(frame)) + list(range(w - frame, w)):
+                        self.assertEqual(rows[y][x][:3], brown, (x, y))
+                    self.assertNotEqual(rows[y][frame][:3] if y < h - frame else None, brown, y)
+                for y in range(h - frame, h):
+                    self.assertEqual({px[:3] for px in rows[y]}, {brown}, y)
+                self.assertNotEqual(rows[h - frame - 1][w // 2][:3], brown)
+                for row in rows:
+                    self.assertNotIn(KEY + (255,), row)
+
+
+class ScaledCross(unittest.TestCase):
+    def test_crosses(self):
+        for name, rgb in [("close_normal", (245, 245, 245)), ("close_over", (67, 163, 233))]:
+            for percent in SCALES:
+                with self.subTest(picture=name, percent=percent):
+                    w, h, rows = read_png_rgba(scaled_path(name, percent))
+                    size = at_scale(11, percent)
+                    self.assertEqual((w, h), (size, size))
+                    alpha = [[px[3] for px in row] for row in rows]
+                    # One colour; the edges anti-aliased through opacity alone.
+                    for y in range(h):
+                        for x in range(w):
+                            if alpha[y][x]:
+                                self.assertEqual(rows[y][x][:3], rgb, (x, y))
+                    self.assertEqual(alpha, [list(reversed(r)) for r in alpha])
+                    self.assertEqual(alpha, list(reversed(alpha)))
+                    self.assertEqual(alpha, [list(c) for c in zip(*alpha)], "symmetric on the diagonal")
+                    mid, last = size // 2, size - 1
+                    self.assertEqual(alpha[mid][mid], 255)
+                    for x, y in [(0, 0), (last, 0), (0, last), (last, last)]:
+                        self.assertGreaterEqual(alpha[y][x], 128, (x, y))
+                    for x, y in [(mid, 0), (0, mid), (last, mid), (mid, last)]:
+                        self.assertEqual(alpha[y][x], 0, (x, y))
+                    # As much ink as the 57 pixels of the 100 % cross, grown by the scale.
+                    ink = sum(map(sum, alpha)) / 255
+                    want = 57 * (size / 11) ** 2
+                    self.assertLess(abs(ink - want), 0.15 * want, (ink, want))
+
+
+class ScaledPill(unittest.TestCase):
+    def test_pills(self):
+        dark, light = (195, 213, 230), (234, 242, 250)
+        for name, top, bottom in [("pill_normal", dark, light), ("pill_over", light, dark)]:
+            for percent in SCALES:
+                with self.subTest(picture=name, percent=percent):
+                    w, h, rows = read_png_rgba(scaled_path(name, percent))
+                    self.assertEqual((w, h), (at_scale(82, percent), at_scale(28, percent)))
+                    alpha = [[px[3] for px in row] for row in rows]
+                    self.assertEqual(alpha, [list(reversed(r)) for r in alpha])
+                    self.assertEqual(alpha, list(reversed(alpha)))
+                    for x, y in [(0, 0), (w - 1, 0), (0, h - 1), (w - 1, h - 1), (2, 2)]:
+                        self.assertEqual(alpha[y][x], 0, (x, y))
+                    # Opaque pixels are pale blue; the rim is grey and at most half opaque.
+                    for y in range(h):
+                        for x in range(w):
+                            r, g, b, a = rows[y][x]
+                            if a == 255:
+                                self.assertTrue(r < g < b, "not pale blue at %r" % ((x, y),))
+                            self.assertNotEqual((r, g, b), KEY)
+                    # The rim is percent/100 pixels wide: whole rows of it, then a blended one.
+                    rim, edge = percent // 100, -(-percent // 100)
+                    for y in range(rim):
+                        r, g, b, a = rows[y][w // 2]
+                        self.assertLessEqual(a, 128, y)
+                        self.assertEqual((r, g, b), (204, 204, 204), y)
+                    inner = [rows[y][w // 2] for y in range(edge, h - edge)]
+                    self.assertEqual({px[3] for px in inner}, {255})
+                    # The gradient from about `top` to about `bottom`, one way, level across.
+                    for got, want in [(inner[0][:3], top), (inner[-1][:3], bottom)]:
+                        for g_, t in zip(got, want):
+                            self.assertLessEqual(abs(g_ - t), 6, (got, want))
+                    for a, b in zip(inner, inner[1:]):
+                        for ca, cb, t, bt in zip(a, b, top, bottom):
+                            self.assertGreaterEqual((cb - ca) * (1 if bt > t else -1), 0)
+                    y = h // 2
+                    self.assertEqual({px for px in rows[y][at_scale(14, percent):at_scale(68, percent)]},
+                                     {rows[y][w // 2]})
 
 
 if __name__ == "__main__":

@@ -320,6 +320,23 @@ TEST(DesignRead, ScalesPositionsSizesAndOwnFontsByTheTextHeightRatio) {
   EXPECT_EQ(form.FindChild<TRzLabel>("lblTitle")->Font().Height(), -6) << "own font scaled";
   TControl* img = form.FindChild<TImage>("img1");
   EXPECT_EQ(img->Width(), 160) << "alClient follows the client size";
+  EXPECT_EQ(form.ScaleNumerator(), 1) << "the factor, reduced, for pictures to follow";
+  EXPECT_EQ(form.ScaleDenominator(), 2);
+}
+
+TEST(DesignRead, TheScaleFactorAccumulatesAcrossScalings) {
+  TTestForm form(Wrap("  ClientWidth = 120\n  ClientHeight = 60\n"));
+  if (form.ScaleNumerator() != form.ScaleDenominator()) GTEST_SKIP() << "screen is not 96 dpi";
+  EXPECT_EQ(form.ScaleNumerator(), 1);
+  EXPECT_EQ(form.ScaleDenominator(), 1);
+  form.ScaleBy(3, 2);
+  form.ScaleBy(4, 3);
+  EXPECT_EQ(form.ClientWidth(), 240);
+  EXPECT_EQ(form.ScaleNumerator(), 2);
+  EXPECT_EQ(form.ScaleDenominator(), 1);
+  form.ScaleBy(5, 5);  // no change at all
+  EXPECT_EQ(form.ScaleNumerator(), 2);
+  EXPECT_EQ(form.ScaleDenominator(), 1);
 }
 
 TEST(DesignRead, ADesignFromAnotherResolutionScalesTheFontFirstThenByTextHeight) {
@@ -345,6 +362,7 @@ TEST(DesignRead, ADesignFromAnotherResolutionScalesTheFontFirstThenByTextHeight)
   EXPECT_EQ(form.ClientHeight(), MulDiv(180, tm.tmHeight, 13));
   EXPECT_EQ(form.FindChild<TRzEdit>("edFirst")->Left(), MulDiv(150, tm.tmHeight, 13));
   EXPECT_EQ(form.FindChild<TRzEdit>("edFirst")->Font().Height(), form.Font().Height());
+  EXPECT_EQ(form.ScaleNumerator() * 13, form.ScaleDenominator() * tm.tmHeight);
 }
 
 // Paints one control into a memory bitmap as its parent would and returns the pixels.
@@ -384,6 +402,33 @@ TEST(Image, BottomUpAndTopDownBitmapsDrawTheSameUnscaledFromTheTopLeft) {
       for (int x = 0; x < 9; ++x)
         EXPECT_EQ(px[y * 9 + x], (x < 7 && y < 5) ? colour(x, y) : RGB(1, 2, 3)) << x << "," << y;
   }
+}
+
+TEST(Image, APictureGivenAsPixelsReplacesTheBitmapAndDrawsOpaque) {
+  TTestForm form(Wrap("  ClientWidth = 50\n  ClientHeight = 50\n"));
+  TImage* img = form.CreateOwned<TImage>();
+  img->SetBounds(0, 0, 6, 5);
+  img->LoadBitmap(formstest::MakeBmp(2, 2, false, [](int, int) { return RGB(9, 9, 9); }));
+  // 4 x 3, alpha varying: a bitmap has none, so every pixel is drawn as it is.
+  std::vector<uint8_t> rgba;
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 4; ++x)
+      rgba.insert(rgba.end(), {uint8_t(40 * x), uint8_t(60 * y), 200, uint8_t(x * 60)});
+  img->SetPicture(4, 3, rgba);
+  EXPECT_EQ(img->PictureWidth(), 4);
+  EXPECT_EQ(img->PictureHeight(), 3);
+  std::vector<COLORREF> px = PaintAlone(*img, 6, 5, RGB(1, 2, 3));
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 6; ++x)
+      EXPECT_EQ(px[y * 6 + x], (x < 4 && y < 3) ? RGB(40 * x, 60 * y, 200) : RGB(1, 2, 3)) << x << "," << y;
+  std::vector<uint8_t> back = img->PictureRGBA();
+  ASSERT_EQ(back.size(), rgba.size());
+  for (size_t i = 0; i < back.size(); ++i) EXPECT_EQ(back[i], i % 4 == 3 ? 255 : rgba[i]) << i;
+
+  EXPECT_THROW(img->SetPicture(0, 3, rgba), EDesignError);
+  EXPECT_THROW(img->SetPicture(4, 4, rgba), EDesignError) << "data for 4 x 3 only";
+  EXPECT_THROW(img->SetPicture(100000, 1, rgba), EDesignError);
+  EXPECT_EQ(img->PictureWidth(), 4) << "a refused picture leaves the old one";
 }
 
 TEST(Image, TruncatedOrUnsupportedBitmapsAreRefused) {

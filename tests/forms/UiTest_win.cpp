@@ -8,6 +8,8 @@
 
 #include "FormsTestSupport_win.h"
 
+#include <imm.h>
+
 using namespace forms;
 using formstest::Gbk;
 using formstest::Log;
@@ -413,6 +415,59 @@ TEST_F(ShownForm, KeyPressSeesEachByteAndAZeroSwallowsTheCharacter) {
   EXPECT_EQ(seenSecond, (std::vector<unsigned char>{0xD6, 0xD0, '*', 'a'}));
   EXPECT_EQ(WideText(second->Handle()), L"\u4E2Da") << "the box holds the character itself";
   EXPECT_EQ(second->Text(), Gbk(L"\u4E2D") + "a") << "Text() gives its GBK bytes";
+}
+
+// An edit box whose input method hands it a fixed composition result: the seam for a real
+// input method, which a test machine does not have.
+class TComposingEdit : public TRzEdit {
+ public:
+  explicit TComposingEdit(TComponent* owner) : TRzEdit(owner) {}
+  std::wstring result;
+
+ protected:
+  std::vector<wchar_t> CompositionResult(HWND) const override { return std::vector<wchar_t>(result.begin(), result.end()); }
+};
+
+TEST_F(ShownForm, ComposedTextPassesTheSameFilterCharacterByCharacter) {
+  auto* box = form->CreateOwned<TComposingEdit>();
+  box->SetParent(form.get());
+  box->SetBounds(10, 150, 120, 21);
+  std::vector<unsigned char> seen;
+  // Like a user-name box: 'x' and every byte from 128 up are swallowed; 'r' becomes 'R'.
+  box->OnKeyPress = [&](TObject*, char& key) {
+    seen.push_back(static_cast<unsigned char>(key));
+    if (key == 'x' || static_cast<unsigned char>(key) >= 128) key = 0;
+    if (key == 'r') key = 'R';
+  };
+  ShowInFront();
+  HWND h = box->Handle();
+  // The messages an input method sends, in its order.
+  auto start = [&] { SendMessageW(h, WM_IME_STARTCOMPOSITION, 0, 0); };
+  auto end = [&] { SendMessageW(h, WM_IME_ENDCOMPOSITION, 0, 0); };
+  auto compose = [&](const std::wstring& text, LPARAM flags) {
+    box->result = text;
+    SendMessageW(h, WM_IME_COMPOSITION, text.empty() ? 0 : text[0], flags);
+  };
+  start();
+  compose(L"axb\u4E2Dr#c", GCS_RESULTSTR | GCS_RESULTCLAUSE);
+  end();
+  EXPECT_EQ(WideText(h), L"abR#c");
+  EXPECT_EQ(seen, (std::vector<unsigned char>{'a', 'x', 'b', 0xD6, 'r', '#', 'c'})) << "each character, in order";
+
+  // A composition still going on inserts nothing; its result goes in at the caret.
+  start();
+  compose(L"zz", GCS_COMPSTR | GCS_CURSORPOS);
+  EXPECT_EQ(WideText(h), L"abR#c");
+  compose(L"\u6587yx", GCS_RESULTSTR);
+  end();
+  EXPECT_EQ(WideText(h), L"abR#cy");
+
+  // Without a filter the result goes in whole, wide characters included.
+  box->OnKeyPress = nullptr;
+  start();
+  compose(L"\u4E2D!", GCS_RESULTSTR);
+  end();
+  EXPECT_EQ(WideText(h), L"abR#cy\u4E2D!");
 }
 
 TEST_F(ShownForm, KeyDownSeesTheKeyAndAZeroSwallowsIt) {

@@ -45,8 +45,7 @@ void ExpectSameAsLibpng(const Bytes& file) {
 }
 
 TEST(PngConformance, PngSuiteMatchesLibpng) {
-  const std::string shared = pngtest::SharedDir();
-  if (shared.empty()) GTEST_SKIP() << "../shared is absent: PngSuite not compared";
+  const std::string shared = pngtest::DataDir();
   const auto files = pngtest::ListFiles(shared + "/pngsuite", ".png");
   ASSERT_GT(files.size(), 150u);
   for (const std::string& path : files) {

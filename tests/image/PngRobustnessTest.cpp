@@ -270,10 +270,10 @@ std::vector<std::pair<std::string, Bytes>> FilesToMutate() {
   TPNGObject image;
   image.AssignRGBA8(9, 7, rgba.data());
   std::vector<std::pair<std::string, Bytes>> files = {{"encoded RGBA", image.SaveToBytes()}};
-  const std::string shared = pngtest::SharedDir();
   for (const char* name : {"basi3p02.png", "basi6a16.png"}) {
     Bytes f;
-    if (!shared.empty() && pngtest::ReadFile(shared + "/pngsuite/" + name, &f)) files.push_back({name, f});
+    EXPECT_TRUE(pngtest::ReadFile(pngtest::DataDir() + "/pngsuite/" + name, &f)) << name;
+    files.push_back({name, f});
   }
   return files;
 }
@@ -316,17 +316,13 @@ TEST(PngMutation, EveryBitFlipIsSurvived) {
   }
 }
 
-class SharedData : public testing::Test {
+class ProjectData : public testing::Test {
  protected:
-  void SetUp() override {
-    shared_ = pngtest::SharedDir();
-    if (shared_.empty()) GTEST_SKIP() << "../shared is absent: PngSuite and crash files not tested";
-  }
-  std::string shared_;
+  const std::string data_ = pngtest::DataDir();
 };
 
-TEST_F(SharedData, PngSuiteInvalidFilesAreRejectedAndValidOnesDecodeAndReencode) {
-  const auto files = pngtest::ListFiles(shared_ + "/pngsuite", ".png");
+TEST_F(ProjectData, PngSuiteInvalidFilesAreRejectedAndValidOnesDecodeAndReencode) {
+  const auto files = pngtest::ListFiles(data_ + "/pngsuite", ".png");
   ASSERT_GT(files.size(), 150u);
   for (const std::string& path : files) {
     const std::string name = pngtest::BaseName(path);
@@ -355,8 +351,8 @@ TEST_F(SharedData, PngSuiteInvalidFilesAreRejectedAndValidOnesDecodeAndReencode)
   }
 }
 
-TEST_F(SharedData, CrashFilesAreRejectedOrToleratedWithoutHarm) {
-  const auto files = pngtest::ListFiles(shared_ + "/png-crashers", ".png");
+TEST_F(ProjectData, CrashFilesAreRejectedOrToleratedWithoutHarm) {
+  const auto files = pngtest::ListFiles(data_ + "/png-crashers", ".png");
   ASSERT_FALSE(files.empty());
   for (const std::string& path : files) {
     SCOPED_TRACE(pngtest::BaseName(path));

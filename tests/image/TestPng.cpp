@@ -89,13 +89,7 @@ void FixChunkCrc(Bytes& file, size_t offset) {
   for (int i = 0; i < 4; ++i) file[offset + 8 + length + size_t(i)] = uint8_t(crc >> (24 - 8 * i));
 }
 
-std::string SharedDir() {
-  std::string dir = QZ_TEST_SHARED_DIR;
-  DIR* d = opendir(dir.c_str());
-  if (!d) return {};
-  closedir(d);
-  return dir;
-}
+std::string DataDir() { return QZ_TEST_DATA_DIR; }
 
 bool ReadFile(const std::string& path, Bytes* out) {
   FILE* f = std::fopen(path.c_str(), "rb");

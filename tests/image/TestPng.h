@@ -31,8 +31,8 @@ Bytes SimplePng(uint32_t width, uint32_t height, uint8_t depth, uint8_t colorTyp
 std::vector<size_t> ChunkOffsets(const Bytes& file);
 void FixChunkCrc(Bytes& file, size_t chunkOffset);
 
-// ../shared, or empty when the folder is absent (tests then skip).
-std::string SharedDir();
+// The conformance and malformed-file data in the project (tests/data).
+std::string DataDir();
 bool ReadFile(const std::string& path, Bytes* out);
 std::vector<std::string> ListFiles(const std::string& dir, const std::string& suffix);
 std::string BaseName(const std::string& path);

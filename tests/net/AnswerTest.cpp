@@ -9,6 +9,7 @@
 #include <string>
 
 #include "AnswerStream.h"
+#include "HeapCounter.h"
 #include "HttpAnswer.h"
 #include "NetLimits.h"
 #include "ScriptedNetwork.h"
@@ -84,11 +85,15 @@ TEST(AnswerHead, ExpiredWaitsReadAsEmptyLines) {
 }
 
 TEST(AnswerHead, Failures) {
-  const std::string bigLine = "X-Big: " + std::string(netlimits::kMaxHeaderBlockBytes, 'a') + "\r\n";
+  const std::string bigLine = "X-Big: " + std::string(netlimits::kMaxAnswerLineBytes, 'a') + "\r\n";
   std::string manyLines;
   for (int i = 0; i <= netlimits::kMaxHeaderLines; ++i) manyLines += "X-" + std::to_string(i) + ": v\r\n";
   std::string endlessContinue;
   for (int i = 0; i < 100; ++i) endlessContinue += "HTTP/1.1 100 Continue\r\n\r\n";
+  // Each interim head alone is well within the bounds; together they are not.
+  std::string sixtyLines;
+  for (int i = 0; i < 60; ++i) sixtyLines += "X-" + std::to_string(i) + ": v\r\n";
+  const std::string thirdOfTheBytes = "X-Pad: " + std::string(netlimits::kMaxAnswerLineBytes / 3, 'p') + "\r\n";
   const struct {
     const char* name;
     std::string bytes;
@@ -101,6 +106,12 @@ TEST(AnswerHead, Failures) {
       {"status line over the bound", "HTTP/1.0 " + std::string(70000, '1'), NetError::HeaderTooLarge},
       {"too many header lines", "HTTP/1.0 200 OK\r\n" + manyLines + "\r\n", NetError::HeaderTooLarge},
       {"endless interim answers", endlessContinue, NetError::HeaderTooLarge},
+      {"header lines of interim heads count together",
+       "HTTP/1.1 100 Continue\r\n" + sixtyLines + "\r\nHTTP/1.0 200 OK\r\n" + sixtyLines + "\r\n", NetError::HeaderTooLarge},
+      {"line bytes of interim heads count together",
+       "HTTP/1.1 100 Continue\r\n" + thirdOfTheBytes + "\r\nHTTP/1.1 100 Continue\r\n" + thirdOfTheBytes +
+           "\r\nHTTP/1.0 200 OK\r\n" + thirdOfTheBytes + "\r\n",
+       NetError::HeaderTooLarge},
   };
   for (const auto& c : cases) {
     Fixture f;
@@ -171,6 +182,9 @@ TEST(AnswerBody, Framings) {
       {"chunked", "Transfer-Encoding: Chunked\r\n",
        [](Connection& c) { c.Send("5\r\nhello\r\n1 ext\r\n!\r\n0\r\n\r\n", 4).Silence(); },
        kNoStartWait, NetError::None, "hello!", 0},
+      {"chunk extensions end the size", "Transfer-Encoding: chunked\r\n",
+       [](Connection& c) { c.Send("5;n=v\r\nhello\r\n3\t; q=\"a b\"\r\nabc\r\n2 ;x\r\n!!\r\n0;last\r\n\r\n").Silence(); },
+       kNoStartWait, NetError::None, "helloabc!!", 0},
       {"chunked, upper-case hex", "Transfer-Encoding: chunked\r\n",
        [](Connection& c) { c.Send("A\r\n0123456789\r\n0\r\n\r\n").Silence(); }, kNoStartWait, NetError::None, "0123456789", 0},
       {"chunked wins over content-length", "Content-Length: 2\r\nTransfer-Encoding: gzip, chunked\r\n",
@@ -258,7 +272,8 @@ TEST(AnswerBody, HostileSizesAllocateOnlyWhatArrives) {
     NetError error;
   } cases[] = {
       {"huge content-length", "Content-Length: 4000000000000\r\n", "tiny", NetError::None},
-      {"huge chunk", "Transfer-Encoding: chunked\r\n", "FFFFFFF\r\ntiny", NetError::ConnectionLost},
+      {"chunk just within the body bound", "Transfer-Encoding: chunked\r\n", "1FFFFF\r\ntiny", NetError::ConnectionLost},
+      {"huge chunk", "Transfer-Encoding: chunked\r\n", "FFFFFFF\r\ntiny", NetError::BodyTooLarge},
       {"chunk over the body bound", "Transfer-Encoding: chunked\r\n", "7FFFFFFFFFFFFFF\r\ntiny", NetError::BodyTooLarge},
       {"overflowing chunk size", "Transfer-Encoding: chunked\r\n", "FFFFFFFFFFFFFFFFFFFFFFFF\r\ntiny", NetError::None},
       {"negative chunk size", "Transfer-Encoding: chunked\r\n", "-5\r\ntiny", NetError::None},
@@ -271,6 +286,84 @@ TEST(AnswerBody, HostileSizesAllocateOnlyWhatArrives) {
     std::string body;
     EXPECT_EQ(ReadAnswerBody(f.reader, head, kRead, kNoStartWait, &body), c.error) << c.name;
     EXPECT_LE(body.capacity(), 64u * 1024) << c.name;
+  }
+}
+
+// The body bound holds for every framing, to the byte; the kept body's storage never passes
+// it, and while it grows, old and new storage together stay within 1.5 times it.
+TEST(AnswerBody, BoundIsExactForEveryFraming) {
+  const std::size_t bound = static_cast<std::size_t>(netlimits::kMaxBodyBytes);
+  const std::string full(bound, 'b');
+  auto chunked = [](std::size_t size) {
+    std::string out;
+    for (std::size_t at = 0; at < size; at += 4096) {
+      const std::size_t n = std::min<std::size_t>(4096, size - at);
+      char line[32];
+      std::snprintf(line, sizeof line, "%zx\r\n", n);
+      out += line + std::string(n, 'b') + "\r\n";
+    }
+    return out + "0\r\n\r\n";
+  };
+  for (const std::size_t size : {bound, bound + 1}) {
+    const NetError want = size == bound ? NetError::None : NetError::BodyTooLarge;
+    const struct {
+      const char* name;
+      std::string headers;
+      std::string wire;
+    } cases[] = {
+        {"content-length", "Content-Length: " + std::to_string(size) + "\r\n", std::string(size, 'b')},
+        {"until close", "", std::string(size, 'b')},
+        {"chunked", "Transfer-Encoding: chunked\r\n", chunked(size)},
+    };
+    for (const auto& c : cases) {
+      Fixture f;
+      f.conn->Send("HTTP/1.0 200 OK\r\n" + c.headers + "\r\n" + c.wire, 50000).Close();
+      AnswerHead head;
+      ASSERT_EQ(ReadAnswerHead(f.reader, kRead, head), NetError::None) << c.name;
+      std::string body;
+      const long long heapBefore = heapcount::ThreadLive();
+      heapcount::ResetThreadPeak();
+      EXPECT_EQ(ReadAnswerBody(f.reader, head, kRead, kNoStartWait, &body), want) << c.name << " " << size;
+      // (plus the strings' terminating zeros)
+      EXPECT_LE(heapcount::ThreadPeak() - heapBefore, static_cast<long long>(bound) * 3 / 2 + 16) << c.name << " " << size;
+      if (want == NetError::None) {
+        EXPECT_TRUE(body == full) << c.name;
+      }
+      EXPECT_LE(body.capacity(), bound) << c.name << " " << size;
+    }
+  }
+}
+
+// Chunk size lines and the lines after chunks draw on the same line budget as the head, so
+// padding them (with extensions, say) cannot go on for ever.
+TEST(AnswerBody, ChunkLinesDrawOnTheAnswersLineBudget) {
+  const std::string ext(60 * 1024, 'a');
+  const std::string headPad = "X-Pad: " + std::string(netlimits::kMaxAnswerLineBytes / 2, 'h') + "\r\n";
+  const struct {
+    const char* name;
+    std::string headers;
+    std::string after;
+    NetError error;
+  } cases[] = {
+      {"size-1 chunks behind 60 KiB size lines", "",
+       "1 ;x=" + ext + "\r\nz\r\n1 ;x=" + ext + "\r\nz\r\n0\r\n\r\n", NetError::HeaderTooLarge},
+      {"a big head leaves less for the chunk lines", headPad,
+       "1;x=" + std::string(netlimits::kMaxAnswerLineBytes / 2, 'a') + "\r\nz\r\n0\r\n\r\n", NetError::HeaderTooLarge},
+      {"long padding after a chunk", "", "1\r\nz" + std::string(netlimits::kMaxAnswerLineBytes, ' ') + "\r\n0\r\n\r\n",
+       NetError::HeaderTooLarge},
+      {"many small chunks within the budget", "", [] {
+         std::string s;
+         for (int i = 0; i < 1000; ++i) s += "1;i\r\nz\r\n";
+         return s + "0\r\n\r\n";
+       }(), NetError::None},
+  };
+  for (const auto& c : cases) {
+    Fixture f;
+    f.conn->Send("HTTP/1.0 200 OK\r\nTransfer-Encoding: chunked\r\n" + c.headers + "\r\n" + c.after, 4096).Close();
+    AnswerHead head;
+    ASSERT_EQ(ReadAnswerHead(f.reader, kRead, head), NetError::None) << c.name;
+    std::string body;
+    EXPECT_EQ(ReadAnswerBody(f.reader, head, kRead, kNoStartWait, &body), c.error) << c.name;
   }
 }
 
@@ -287,7 +380,7 @@ class EndlessStream final : public ByteStream {
     std::fill_n(buffer, capacity, 'x');
     return {ReadStatus::Data, capacity};
   }
-  bool Write(const char*, std::size_t) override { return true; }
+  bool Write(const char*, std::size_t, int) override { return true; }
 
  private:
   std::string head_ = "HTTP/1.0 200 OK\r\n\r\n";

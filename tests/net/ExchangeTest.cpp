@@ -43,7 +43,7 @@ struct Result {
 Result Post(Network& net, const NameValueList* list, const std::string& url = kUrl) {
   Result r;
   r.text = "stale";
-  r.status = PostFormOver(net.MakeConnector(), url, list, r.text);
+  r.status = PostFormOver(net.MakeConnector(), url, list, r.text, net.MakeClock());
   return r;
 }
 
@@ -161,8 +161,12 @@ TEST(Redirect, FollowsLocations) {
   } cases[] = {
       {"absolute path", "/qzus/moved.html", "127.0.0.1", 18611, "/qzus/moved.html", "127.0.0.1:18611"},
       {"relative path", "moved.html?a=1", "127.0.0.1", 18611, "/qzus/moved.html?a=1", "127.0.0.1:18611"},
-      {"absolute URL", "http://127.0.0.2:9000/x", "127.0.0.2", 9000, "/x", "127.0.0.2:9000"},
-      {"absolute URL, no port", "http://localhost/y", "localhost", 80, "/y", "localhost"},
+      {"absolute URL to the login service", "HTTP://127.0.0.1:18611/x", "127.0.0.1", 18611, "/x", "127.0.0.1:18611"},
+      {"scheme-relative URL to the login service", "//127.0.0.1:18611/y?z", "127.0.0.1", 18611, "/y?z", "127.0.0.1:18611"},
+      // Bytes that cannot stand in a request line are escaped; "%" escapes stay as written.
+      {"bare CR in the target", "/a\rX: y", "127.0.0.1", 18611, "/a%0DX:%20y", "127.0.0.1:18611"},
+      {"controls, blanks and DEL", "/p q\t\x7F\x01%41\xB5", "127.0.0.1", 18611, "/p%20q%09%7F%01%41\xB5", "127.0.0.1:18611"},
+      {"blank in an absolute URL", "http://127.0.0.1:18611/n m", "127.0.0.1", 18611, "/n%20m", "127.0.0.1:18611"},
   };
   for (const auto& c : cases) {
     Network net;
@@ -184,6 +188,28 @@ TEST(Redirect, FollowsLocations) {
   }
 }
 
+// The request carries the credentials: a target off the login URL's scheme, host and port
+// ends the post before anything is sent there, whatever the status or the count.
+TEST(Redirect, OffTheLoginServiceFailsWithoutSending) {
+  for (const char* location : {"http://127.0.0.2:18611/steal", "//127.0.0.2:18611/steal", "http://127.0.0.1:18612/other",
+                               "http://localhost:18611/qzus/userlogin.html", "http://127.0.0.1/x", "//127.0.0.1/y",
+                               "http://evil@127.0.0.2:18611/", "https://127.0.0.1:18611/x"}) {
+    for (const char* status : {"302 Found", "200 OK"}) {
+      Network net;
+      net.Add().Send(std::string("HTTP/1.0 ") + status + "\r\nLocation: " + location +
+                     "\r\nConnection: keep-alive\r\nContent-Length: 0\r\n\r\nHTTP/1.0 200 OK\r\n\r\n").Close();
+      net.Add().Send("HTTP/1.0 200 OK\r\n\r\nstolen").Close();
+      const NameValueList list = Login("abcd", "abcdef");
+      const Result r = Post(net, &list);
+      EXPECT_EQ(r.status, 404) << location << " / " << status;
+      EXPECT_EQ(r.text, "") << location << " / " << status;
+      EXPECT_EQ(net.opened, 1u) << location << ": nothing may connect there";
+      EXPECT_EQ(net.connections[0]->writes.size(), 2u) << location << ": nor go over the open connection";
+      ExpectAllReleased(net);
+    }
+  }
+}
+
 TEST(Redirect, KeepAliveDecidesTheConnection) {
   const struct {
     const char* name;
@@ -195,7 +221,7 @@ TEST(Redirect, KeepAliveDecidesTheConnection) {
       {"proxy keep-alive: same connection", "HTTP/1.0 301 Moved\r\nLocation: /b\r\nProxy-Connection: keep-alive\r\nContent-Length: 0\r\n\r\n", false, 1},
       {"no keep-alive: new connection", "HTTP/1.0 302 Found\r\nLocation: /b\r\nContent-Length: 0\r\n\r\n", false, 2},
       {"keep-alive but closed: new connection", "HTTP/1.0 302 Found\r\nLocation: /b\r\nConnection: keep-alive\r\nContent-Length: 0\r\n\r\n", true, 2},
-      {"keep-alive to another port: new connection", "HTTP/1.0 302 Found\r\nLocation: http://127.0.0.1:9/b\r\nConnection: keep-alive\r\nContent-Length: 0\r\n\r\n", false, 2},
+      {"keep-alive, absolute URL of the same service: same connection", "HTTP/1.0 302 Found\r\nLocation: http://127.0.0.1:18611/b\r\nConnection: keep-alive\r\nContent-Length: 0\r\n\r\n", false, 1},
   };
   const std::string second = "HTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\ndone";
   for (const auto& c : cases) {
@@ -296,6 +322,70 @@ TEST(Waits, AsTheyShowOnTheWire) {
     const Result r = Post(net, nullptr);
     EXPECT_EQ(r.status, c.status) << c.name;
     EXPECT_EQ(net.clockMs, c.elapsedMs) << c.name;
+    ExpectAllReleased(net);
+  }
+}
+
+// Services that keep each single wait short but never finish: the post's deadline ends
+// every one of them, to the millisecond on the virtual clock, and a wait that the deadline
+// cuts fails the post even where its own expiry would not (a short start wait, a line).
+TEST(Waits, TheDeadlineEndsEveryTrickle) {
+  const long long deadline = netlimits::kPostDeadlineMs;
+  const std::string redirectNoBody = "HTTP/1.0 302 Found\r\nLocation: /qzus/userlogin.html\r\nConnection: keep-alive\r\n\r\n";
+  const struct {
+    const char* name;
+    std::function<void(Network&)> script;
+  } cases[] = {
+      {"head one byte every 1.5 s", [](Network& net) {
+         Connection& c = net.Add();
+         for (char b : std::string("HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nok")) c.Pause(1500).Send(std::string(1, b));
+         c.Silence();
+       }},
+      {"a header line every 1.9 s, then 100 heads again and again", [](Network& net) {
+         Connection& c = net.Add();
+         for (int head = 0; head < 33; ++head) {
+           c.Pause(1900).Send("HTTP/1.1 100 Continue\r\n");
+           for (int i = 0; i < 3; ++i) c.Pause(1900).Send("X-" + std::to_string(i) + ": v\r\n");
+           c.Send("\r\n");
+         }
+         c.Silence();
+       }},
+      {"unframed 200 body, a byte every 1.9 s", [](Network& net) {
+         Connection& c = net.Add().Send("HTTP/1.0 200 OK\r\n\r\n");
+         for (int i = 0; i < 20; ++i) c.Pause(1900).Send("x");
+         c.Silence();
+       }},
+      {"chunks of one byte every 1.9 s", [](Network& net) {
+         Connection& c = net.Add().Send("HTTP/1.0 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n");
+         for (int i = 0; i < 20; ++i) c.Pause(1900).Send("1\r\nx\r\n");
+         c.Silence();
+       }},
+      {"kept-alive redirects whose bodies never come", [&](Network& net) {
+         Connection& c = net.Add();
+         for (int i = 0; i < 15; ++i) c.Send(redirectNoBody).Pause(netlimits::kRedirectBodyStartWaitMs + 1);
+         c.Silence();
+       }},
+      {"redirects on new connections whose bodies are neither framed nor closed", [](Network& net) {
+         for (int i = 0; i < 15; ++i)
+           net.Add().Send("HTTP/1.0 302 Found\r\nLocation: /qzus/userlogin.html\r\n\r\n").Silence();
+       }},
+      {"204 whose short start wait meets the deadline", [&](Network& net) {
+         Connection& c = net.Add().Send("HTTP/1.0 204 None\r\nConnection: keep-alive\r\n");
+         for (int i = 0; i < 5; ++i) c.Pause(1900).Send("X: y\r\n");  // the last at 9500 ms
+         c.Pause(deadline - 50 - 5 * 1900).Send("\r\n").Silence();
+       }},
+      {"status line cut by the deadline would read as empty", [&](Network& net) {
+         net.Add().Pause(1900).Send("HTTP/1.0 200 OK\r\n").Pause(1900).Send("A: b\r\n").Pause(1900).Send("A: b\r\n")
+             .Pause(1900).Send("A: b\r\n").Pause(1900).Send("A: b\r\n").Silence();
+       }},
+  };
+  for (const auto& c : cases) {
+    Network net;
+    c.script(net);
+    const Result r = Post(net, nullptr);
+    EXPECT_EQ(r.status, 404) << c.name;
+    EXPECT_EQ(r.text, "") << c.name;
+    EXPECT_EQ(net.clockMs, deadline) << c.name;
     ExpectAllReleased(net);
   }
 }

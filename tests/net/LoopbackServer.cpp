@@ -42,7 +42,7 @@ bool ServerConn::ReadRequest(int timeoutMs) {
   }
 }
 
-void ServerConn::Send(const std::string& bytes) { testsock::Send(sock_, bytes.data(), bytes.size()); }
+bool ServerConn::Send(const std::string& bytes) { return testsock::Send(sock_, bytes.data(), bytes.size()); }
 
 void ServerConn::Close() {
   testsock::Close(sock_);
@@ -57,7 +57,9 @@ bool ServerConn::WaitClientClose(int timeoutMs) {
   }
 }
 
-LoopbackServer::LoopbackServer(std::uint16_t port) { listener_ = testsock::Listen(port, &port_); }
+LoopbackServer::LoopbackServer(std::uint16_t port, std::uint32_t address) {
+  listener_ = testsock::Listen(port, &port_, 64, address);
+}
 
 LoopbackServer::~LoopbackServer() {
   Join();

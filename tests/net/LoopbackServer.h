@@ -22,7 +22,8 @@ class ServerConn {
   // Reads one whole request: the head up to the empty line, then Content-Length bytes.
   // Appends it to requests; false when the client closed or nothing came in time.
   bool ReadRequest(int timeoutMs = 10000);
-  void Send(const std::string& bytes);
+  // False once the client is gone.
+  bool Send(const std::string& bytes);
   void Close();
   // True when the client closed its side within the time (bytes sent meanwhile are kept).
   bool WaitClientClose(int timeoutMs = 15000);
@@ -40,8 +41,9 @@ class LoopbackServer {
  public:
   using Script = std::function<void(LoopbackServer&)>;
 
-  // port 0: an ephemeral port. Listening starts before the constructor returns.
-  explicit LoopbackServer(std::uint16_t port = 0);
+  // port 0: an ephemeral port. Listening starts before the constructor returns. address:
+  // a loopback address in host order (127.0.0.1 unless given).
+  explicit LoopbackServer(std::uint16_t port = 0, std::uint32_t address = 0x7F000001);
   ~LoopbackServer();
 
   bool Listening() const { return listener_ != testsock::kInvalid; }

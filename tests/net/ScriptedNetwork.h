@@ -84,7 +84,7 @@ class Stream final : public ByteStream {
     return {ReadStatus::Closed, 0};  // the script ended: the service closed
   }
 
-  bool Write(const char* data, std::size_t size) override {
+  bool Write(const char* data, std::size_t size, int) override {
     conn_->writes.emplace_back(data, size);
     return true;
   }
@@ -115,6 +115,11 @@ class Network {
       error = NetError::None;
       return std::make_unique<Stream>(conn, &clockMs);
     };
+  }
+
+  // The virtual clock, for the post's deadline.
+  MsClock MakeClock() {
+    return [this] { return static_cast<std::int64_t>(clockMs); };
   }
 
   std::vector<std::shared_ptr<Connection>> connections;

@@ -14,8 +14,9 @@ enum : int { kClosed = 0, kError = -1, kTimeout = -2 };
 
 // Starts the socket library for the test process (no-op on POSIX).
 void Startup();
-// Listens on 127.0.0.1:port (0: an ephemeral port) and reports the bound port.
-Sock Listen(std::uint16_t port, std::uint16_t* boundPort, int backlog = 64);
+// Listens on 127.0.0.1:port (0: an ephemeral port; another loopback address, 127.0.0.2
+// say, as a host-order number) and reports the bound port.
+Sock Listen(std::uint16_t port, std::uint16_t* boundPort, int backlog = 64, std::uint32_t address = 0x7F000001);
 // kInvalid after timeoutMs without a connection.
 Sock Accept(Sock listener, int timeoutMs);
 // A plain blocking client connection, for the benchmark's baseline.

@@ -11,24 +11,24 @@
 namespace testsock {
 
 namespace {
-// 127.0.0.1:port.
-sockaddr_in Loopback(std::uint16_t port) {
+// 127.0.0.1:port, or another loopback address.
+sockaddr_in Loopback(std::uint16_t port, std::uint32_t address = INADDR_LOOPBACK) {
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_port = htons(port);
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_addr.s_addr = htonl(address);
   return addr;
 }
 }  // namespace
 
 void Startup() {}
 
-Sock Listen(std::uint16_t port, std::uint16_t* boundPort, int backlog) {
+Sock Listen(std::uint16_t port, std::uint16_t* boundPort, int backlog, std::uint32_t address) {
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   if (fd < 0) return kInvalid;
   int one = 1;
   if (port != 0) ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  sockaddr_in addr = Loopback(port);
+  sockaddr_in addr = Loopback(port, address);
   if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, backlog) != 0) {
     ::close(fd);
     return kInvalid;

@@ -19,12 +19,12 @@ bool WaitReadable(SOCKET s, int timeoutMs) {
   timeval tv = ToTimeval(timeoutMs);
   return ::select(0, &set, nullptr, nullptr, &tv) > 0;
 }
-// 127.0.0.1:port.
-sockaddr_in Loopback(std::uint16_t port) {
+// 127.0.0.1:port, or another loopback address.
+sockaddr_in Loopback(std::uint16_t port, std::uint32_t address = INADDR_LOOPBACK) {
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_port = htons(port);
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_addr.s_addr = htonl(address);
   return addr;
 }
 }  // namespace
@@ -37,11 +37,11 @@ void Startup() {
   (void)started;
 }
 
-Sock Listen(std::uint16_t port, std::uint16_t* boundPort, int backlog) {
+Sock Listen(std::uint16_t port, std::uint16_t* boundPort, int backlog, std::uint32_t address) {
   Startup();
   SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
   if (s == INVALID_SOCKET) return kInvalid;
-  sockaddr_in addr = Loopback(port);
+  sockaddr_in addr = Loopback(port, address);
   if (::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(s, backlog) != 0) {
     ::closesocket(s);
     return kInvalid;

@@ -37,7 +37,7 @@ class FeedStream final : public ByteStream {
     feed_.pos += n;
     return {ReadStatus::Data, n};
   }
-  bool Write(const char*, std::size_t) override { return true; }
+  bool Write(const char*, std::size_t, int) override { return true; }
 
  private:
   Feed& feed_;

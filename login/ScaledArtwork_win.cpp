@@ -1,0 +1,104 @@
+#include "ScaledArtwork_win.h"
+
+#include <windows.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ArtworkScale.h"
+#include "LoginFrmMain.h"
+#include "forms/WindowClass_win.h"
+#include "image/PngImage.h"
+#include "image/Resample.h"
+#include "widgets/pngextra.h"
+
+namespace login {
+namespace {
+
+using pngimage::TPNGObject;
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;  // straight, rows top-down
+};
+
+// The resource "<family>_<percent>" of this library as a picture; empty when it is
+// missing or does not decode. Resources of a loaded module need no release.
+Picture StoredPicture(const char* family, int percent) {
+  const std::string name = std::string(family) + "_" + std::to_string(percent);
+  HMODULE module = forms::ThisModule();
+  HRSRC found = module ? FindResourceA(module, name.c_str(), RT_RCDATA) : nullptr;
+  HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
+  const void* bytes = loaded ? LockResource(loaded) : nullptr;
+  const DWORD size = found ? SizeofResource(module, found) : 0;
+  if (!bytes || size == 0) return {};
+  try {
+    TPNGObject png;
+    png.LoadFromBytes(static_cast<const uint8_t*>(bytes), size);
+    return {png.Width(), png.Height(), png.ToRGBA8()};
+  } catch (const pngimage::EPNGError&) {
+    return {};
+  }
+}
+
+// One picture of the window at width x height: drawn from the stored scale when there is
+// such a picture, else from the design's.
+class Redrawer {
+ public:
+  explicit Redrawer(int percent) : percent_(percent) {}
+
+  std::vector<uint8_t> Draw(const char* family, const Picture& design, int width, int height) const {
+    Picture stored = percent_ == 100 ? Picture{} : StoredPicture(family, percent_);
+    const Picture& from = stored.rgba.empty() ? design : stored;
+    return pngimage::ResampleRGBA8(from.rgba, from.width, from.height, width, height);
+  }
+
+  // A button image redrawn to its design size times num/den, rounded as the layout rounds.
+  void Rescale(TPNGObject& image, const char* family, int num, int den) const {
+    if (image.Empty()) return;
+    Picture design{image.Width(), image.Height(), image.ToRGBA8()};
+    const int width = MulDiv(design.width, num, den), height = MulDiv(design.height, num, den);
+    if (width <= 0 || height <= 0) return;
+    image.AssignRGBA8(width, height, Draw(family, design, width, height).data());
+  }
+
+ private:
+  int percent_;
+};
+
+}  // namespace
+
+void UseScaledArtwork(TLoginFrm& form) {
+  const int num = form.ScaleNumerator(), den = form.ScaleDenominator();
+  if (num == den || num <= 0 || den <= 0) return;
+  const Redrawer redraw(ChooseArtworkScale(num, den));
+
+  // The background fills the scaled window (img1 follows the client area).
+  forms::TImage& background = *form.img1;
+  if (background.PictureWidth() > 0 && background.Width() > 0 && background.Height() > 0) {
+    const Picture design{background.PictureWidth(), background.PictureHeight(), background.PictureRGBA()};
+    background.SetPicture(background.Width(), background.Height(),
+                          redraw.Draw("BACKGROUND", design, background.Width(), background.Height()));
+  }
+
+  const struct {
+    widgets::TPNGButton* button;
+    const char* normal;
+    const char* over;
+  } buttons[] = {
+      {form.PNGButton1, "CLOSE_NORMAL", "CLOSE_OVER"},
+      {form.btnland, "PILL_NORMAL", "PILL_OVER"},
+      {form.btn_close, "PILL_NORMAL", "PILL_OVER"},
+  };
+  for (const auto& b : buttons) {
+    // Through the setters, so the faded copy is made from the redrawn normal image.
+    TPNGObject normal(b.button->ImageNormal()), over(b.button->ImageOver());
+    redraw.Rescale(normal, b.normal, num, den);
+    redraw.Rescale(over, b.over, num, den);
+    if (!normal.Empty()) b.button->SetImageNormal(&normal);
+    if (!over.Empty()) b.button->SetImageOver(&over);
+  }
+}
+
+}  // namespace login

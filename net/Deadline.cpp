@@ -1,0 +1,18 @@
+#include "Deadline.h"
+
+void Deadline::Start(MsClock clock, int budgetMs) {
+  clock_ = clock ? std::move(clock) : MsClock(SteadyClockMs);
+  end_ = clock_() + budgetMs;
+  running_ = true;
+}
+
+std::int64_t Deadline::RemainingMs() const {
+  if (!running_) return INT64_MAX;
+  const std::int64_t left = end_ - clock_();
+  return left > 0 ? left : 0;
+}
+
+int Deadline::Clamp(int waitMs) const {
+  const std::int64_t left = RemainingMs();
+  return left < waitMs ? static_cast<int>(left) : waitMs;
+}

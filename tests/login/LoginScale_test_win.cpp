@@ -1,0 +1,560 @@
+// The login dialog on screens of other resolutions: the layout, the background and the
+// image buttons grow together, and at 96 dpi the window is pixel for pixel what it was.
+// The program runs once per resolution, each time in a Wine prefix of its own;
+// --expect-dpi=N names the resolution that prefix was made for.
+//
+// Environment: QZ_SCALE_SHOTS=<folder> saves the dialog at rest as dialog-<dpi>dpi.bmp;
+// QZ_WRITE_GOLDEN=1 (at 96 dpi) writes the reference picture instead of comparing with it.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "LoginHost_win.h"
+#include "image/PngImage.h"
+
+using loginhost::ActiveLoginFn;
+using loginhost::HostWindow;
+using loginhost::RunDialog;
+using namespace qztest;
+
+namespace {
+
+int g_expected_dpi = 0;
+
+LoginLibrary& Dll() {
+  static LoginLibrary lib(QZ_LOGIN_DLL);
+  return lib;
+}
+
+ActiveLoginFn Entry() { return reinterpret_cast<ActiveLoginFn>(GetProcAddress(Dll().get(), "ActiveLogin")); }
+
+// The window's scaling rules on this screen: the window font (Tahoma, 8 points) made for
+// the screen's resolution, and every position and size multiplied by its text height / 13.
+struct Scale {
+  int dpi = 96;
+  int num = 1, den = 1;
+  // A design position or size, as the layout scales it.
+  int Size(int v) const { return MulDiv(v, num, den); }
+  // Where the centre of design pixel v lands.
+  int At(int v) const { return ((2 * v + 1) * num) / (2 * den); }
+  bool Unscaled() const { return num == den; }
+};
+
+Scale ScreenScale() {
+  Scale s;
+  ScreenDc screen;
+  s.dpi = GetDeviceCaps(screen.get(), LOGPIXELSY);
+  LOGFONTA lf{};
+  lf.lfHeight = MulDiv(-11, s.dpi, 96);
+  lf.lfWeight = FW_NORMAL;
+  lf.lfCharSet = DEFAULT_CHARSET;
+  std::strcpy(lf.lfFaceName, "Tahoma");
+  UniqueGdiObject font(CreateFontIndirectA(&lf));
+  HGDIOBJ old = SelectObject(screen.get(), font.get());
+  TEXTMETRICA tm{};
+  GetTextMetricsA(screen.get(), &tm);
+  SelectObject(screen.get(), old);
+  if (tm.tmHeight != 13) s.num = tm.tmHeight, s.den = 13;
+  return s;
+}
+
+const Scale& Screen() {
+  static const Scale s = ScreenScale();
+  return s;
+}
+
+std::string Describe(const Scale& s) {
+  return std::to_string(s.dpi) + " dpi, layout x" + std::to_string(s.num) + "/" + std::to_string(s.den);
+}
+
+bool Near(COLORREF a, COLORREF b, int tolerance) {
+  return std::abs(GetRValue(a) - GetRValue(b)) <= tolerance && std::abs(GetGValue(a) - GetGValue(b)) <= tolerance &&
+         std::abs(GetBValue(a) - GetBValue(b)) <= tolerance;
+}
+
+::testing::AssertionResult PixelBecomes(HWND dialog, int x, int y, COLORREF want, int tolerance) {
+  COLORREF seen = 0;
+  if (WaitFor([&] { return Near(seen = ClientPixel(dialog, x, y), want, tolerance); }, 5000))
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << ColorText(seen) << ", expected "
+                                       << ColorText(want) << " +-" << tolerance;
+}
+
+// A rectangle in client coordinates (right and bottom exclusive).
+struct Box {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  int Width() const { return right - left; }
+  int Height() const { return bottom - top; }
+  RECT Rect() const { return RECT{left, top, right, bottom}; }
+};
+
+std::string Text(const Box& b) {
+  return "[" + std::to_string(b.left) + ", " + std::to_string(b.top) + ") - [" + std::to_string(b.right) + ", " +
+         std::to_string(b.bottom) + ")";
+}
+
+// One image button of the window: its design bounds and image size, and where the image
+// goes at the scaled sizes by the buttons' own arithmetic.
+struct ButtonPlace {
+  const char* name;
+  int left, top, width, height;  // design
+  int imageWidth, imageHeight;   // the 100 % picture
+  bool captioned;                // image at the top, centred across; else centred both ways
+  bool hand;                     // shows the hand pointer
+
+  Box Bounds(const Scale& s) const {
+    return Box{s.Size(left), s.Size(top), s.Size(left) + s.Size(width), s.Size(top) + s.Size(height)};
+  }
+  Box Image(const Scale& s) const {
+    const Box b = Bounds(s);
+    const int w = s.Size(imageWidth), h = s.Size(imageHeight);
+    const int x = b.left + (b.Width() - w) / 2;
+    const int y = captioned ? b.top : b.top + (b.Height() - h) / 2;
+    return Box{x, y, x + w, y + h};
+  }
+};
+const ButtonPlace kClose{"close cross", 293, 5, 17, 16, 11, 11, false, false};
+const ButtonPlace kLogin{"login button", 79, 138, 86, 28, 82, 28, true, true};
+const ButtonPlace kExit{"exit button", 167, 138, 86, 29, 82, 28, true, true};
+
+// Where the pointer rests over no control, in design coordinates.
+constexpr int kRestX = 150, kRestY = 125;
+
+void Rest(HWND dlg) { MoveMouseTo(dlg, Screen().At(kRestX), Screen().At(kRestY)); }
+
+// The smallest box around the pixels of `area` that `pick` selects (empty: none).
+template <class Pick>
+Box Extent(HWND dlg, const Box& area, Pick pick) {
+  const ScreenShot shot = TakeClientShot(dlg, area.Rect());
+  Box found{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+  for (int y = 0; y < shot.Height(); ++y)
+    for (int x = 0; x < shot.Width(); ++x)
+      if (pick(shot.At(x, y))) {
+        found.left = std::min(found.left, area.left + x);
+        found.top = std::min(found.top, area.top + y);
+        found.right = std::max(found.right, area.left + x + 1);
+        found.bottom = std::max(found.bottom, area.top + y + 1);
+      }
+  return found.left == INT32_MAX ? Box{} : found;
+}
+
+Box Grown(const Box& b, int by) { return Box{b.left - by, b.top - by, b.right + by, b.bottom + by}; }
+
+bool Within(const Box& seen, const Box& want, int tolerance) {
+  return std::abs(seen.left - want.left) <= tolerance && std::abs(seen.top - want.top) <= tolerance &&
+         std::abs(seen.right - want.right) <= tolerance && std::abs(seen.bottom - want.bottom) <= tolerance;
+}
+
+// Pixel kinds the image buttons show over the background.
+bool PillBlue(uint32_t p) { return B(p) - R(p) >= 10 && B(p) > 180; }
+bool CrossWhite(uint32_t p) { return R(p) > 150 && G(p) > 150 && B(p) > 150; }
+bool CrossBlue(uint32_t p) { return B(p) - R(p) >= 60; }
+
+// The pill's gradient, read in a column of its left end where no caption lies: positive
+// when the bottom is lighter than the top (the normal picture), negative for the over one.
+int PillSlope(HWND dlg, const Box& image) {
+  const int x = image.left + image.Width() * 12 / 82;
+  const int top = image.top + image.Height() / 4, bottom = image.top + image.Height() * 3 / 4;
+  const COLORREF a = ClientPixel(dlg, x, top), b = ClientPixel(dlg, x, bottom);
+  return (GetRValue(b) + GetGValue(b) + GetBValue(b)) - (GetRValue(a) + GetGValue(a) + GetBValue(a));
+}
+
+::testing::AssertionResult PillLooks(HWND dlg, const ButtonPlace& button, bool over, int shift = 0) {
+  const Scale& s = Screen();
+  Box want = button.Image(s);
+  want = Box{want.left + shift, want.top + shift, want.right + shift, want.bottom + shift};
+  Box seen;
+  int slope = 0;
+  const bool ok = WaitFor(
+      [&] {
+        seen = Extent(dlg, Grown(button.Bounds(s), 4), PillBlue);
+        slope = PillSlope(dlg, want);
+        // The rim and the anti-aliased edge are grey or pale: the blue starts a few pixels in.
+        return Within(seen, want, 2 + s.num / s.den) && (over ? slope < -15 : slope > 15);
+      },
+      5000);
+  if (ok) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << button.name << (over ? " (over)" : " (normal)") << ": pale blue over "
+                                       << Text(seen) << ", picture expected at " << Text(want)
+                                       << ", top-to-bottom brightness change " << slope;
+}
+
+::testing::AssertionResult CrossLooks(HWND dlg, bool over) {
+  const Scale& s = Screen();
+  const Box want = kClose.Image(s);
+  Box seen;
+  COLORREF centre = 0;
+  const COLORREF colour = over ? RGB(67, 163, 233) : RGB(245, 245, 245);
+  const bool ok = WaitFor(
+      [&] {
+        seen = Extent(dlg, Grown(kClose.Bounds(s), 4), over ? CrossBlue : CrossWhite);
+        centre = ClientPixel(dlg, (want.left + want.right) / 2, (want.top + want.bottom) / 2);
+        return Within(seen, want, 1) && Near(centre, colour, 12);
+      },
+      5000);
+  if (ok) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "cross" << (over ? " (over)" : " (normal)") << " drawn over " << Text(seen)
+                                       << ", expected at " << Text(want) << "; centre " << ColorText(centre);
+}
+
+::testing::AssertionResult CursorBecomes(LPCSTR id) {
+  const HCURSOR want = LoadCursorA(nullptr, id);
+  HCURSOR seen = nullptr;
+  if (WaitFor([&] {
+        CURSORINFO ci{};
+        ci.cbSize = sizeof ci;
+        return GetCursorInfo(&ci) && (seen = ci.hCursor) == want;
+      }, 5000))
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "cursor " << seen;
+}
+
+TEST(LoginScale, TheScreenHasTheResolutionOfItsPrefix) {
+  ASSERT_GT(g_expected_dpi, 0) << "run with --expect-dpi=N";
+  EXPECT_EQ(Screen().dpi, g_expected_dpi) << "the Wine prefix does not hold the resolution it was made for";
+  if (Screen().dpi > 96) {
+    EXPECT_GT(Screen().num, Screen().den) << Describe(Screen());
+  }
+}
+
+TEST(LoginScale, WindowAndBoxesTakeTheScaledSizes) {
+  ASSERT_TRUE(Entry());
+  const Scale& s = Screen();
+  SCOPED_TRACE(Describe(s));
+  RunDialog(Entry(), [&](HWND dlg) {
+    ASSERT_NE(dlg, nullptr);
+    RECT w;
+    GetWindowRect(dlg, &w);
+    EXPECT_EQ(w.right - w.left, s.Size(320));
+    EXPECT_EQ(w.bottom - w.top, s.Size(180));
+    EXPECT_EQ(w.left, (GetSystemMetrics(SM_CXSCREEN) - s.Size(320)) / 2);
+    EXPECT_EQ(w.top, (GetSystemMetrics(SM_CYSCREEN) - s.Size(180)) / 2);
+    const RECT c = ClientRectOnScreen(dlg);
+    EXPECT_EQ(c.right - c.left, s.Size(320));
+    EXPECT_EQ(c.bottom - c.top, s.Size(180));
+
+    std::vector<RECT> boxes;
+    for (HWND child = GetWindow(dlg, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+      RECT r;
+      GetWindowRect(child, &r);
+      MapWindowPoints(nullptr, dlg, reinterpret_cast<POINT*>(&r), 2);
+      boxes.push_back(r);
+    }
+    ASSERT_EQ(boxes.size(), 2u);
+    std::sort(boxes.begin(), boxes.end(), [](const RECT& a, const RECT& b) { return a.top < b.top; });
+    const int designTops[] = {53, 85};
+    for (int i = 0; i < 2; ++i) {
+      SCOPED_TRACE(i == 0 ? "user-name box" : "password box");
+      EXPECT_EQ(boxes[i].left, s.Size(63));
+      EXPECT_EQ(boxes[i].top, s.Size(designTops[i]));
+      EXPECT_EQ(boxes[i].right - boxes[i].left, s.Size(188));
+      EXPECT_EQ(boxes[i].bottom - boxes[i].top, s.Size(21));
+    }
+  });
+}
+
+// The background's parts where the scaled layout puts them, and its edges at the window's
+// edges. Away from 96 dpi the picture is drawn down from a larger one, so colours are
+// compared with a tolerance that the gradients' slopes need, and parts are read away from
+// their edges.
+TEST(LoginScale, BackgroundFillsTheWindowWithItsPartsInPlace) {
+  ASSERT_TRUE(Entry());
+  const Scale& s = Screen();
+  SCOPED_TRACE(Describe(s));
+  const COLORREF brown = RGB(74, 47, 40);
+  RunDialog(Entry(), [&](HWND dlg) {
+    ASSERT_NE(dlg, nullptr);
+    Rest(dlg);
+    const int width = s.Size(320), height = s.Size(180);
+    const int slack = s.Unscaled() ? 0 : 4;
+    struct Probe {
+      const char* what;
+      int x, y;  // client pixel
+      COLORREF want;
+      int tolerance;
+    };
+    const Probe probes[] = {
+        {"title band top", s.At(100), s.At(0), RGB(51, 51, 51), slack},
+        {"title band middle", s.At(100), s.At(15), RGB(0, 0, 0), slack},
+        {"title band bottom", s.At(100), s.At(29), RGB(49, 49, 49), slack},
+        {"title band, top right corner", width - 1, 0, RGB(51, 51, 51), slack},
+        {"panel top", s.At(100), s.At(32), RGB(255, 255, 255), 3},
+        {"panel bottom", s.At(100), s.At(124), RGB(243, 243, 243), s.Unscaled() ? 0 : 2},
+        {"shade top", s.At(150), s.At(130), RGB(217, 217, 217), 3},
+        {"shade bottom", s.At(300), s.At(154), RGB(240, 240, 240), s.Unscaled() ? 0 : 2},
+        {"left frame", s.At(2), s.At(100), brown, 0},
+        {"right frame", s.At(317), s.At(100), brown, 0},
+        {"bottom frame", s.At(160), s.At(177), brown, 0},
+        {"window's left edge", 0, s.At(100), brown, 0},
+        {"window's right edge", width - 1, s.At(100), brown, 0},
+        {"window's bottom right corner", width - 1, height - 1, brown, 0},
+        {"window's bottom edge", s.At(160), height - 1, brown, 0},
+    };
+    for (const Probe& p : probes) EXPECT_TRUE(PixelBecomes(dlg, p.x, p.y, p.want, p.tolerance)) << p.what;
+
+    // The separator: a dark line with a light one directly under it, between the panel
+    // and the shade.
+    const ScreenShot column = TakeClientShot(dlg, RECT{s.At(100), s.At(124) + 1, s.At(100) + 1, s.At(129)});
+    int darkest = 0;
+    for (int y = 1; y < column.Height(); ++y)
+      if (R(column.At(0, y)) < R(column.At(0, darkest))) darkest = y;
+    int lightest = darkest;
+    for (int y = darkest; y < column.Height(); ++y)
+      if (R(column.At(0, y)) > R(column.At(0, lightest))) lightest = y;
+    EXPECT_LE(R(column.At(0, darkest)), s.Unscaled() ? 200 : 210) << "the separator's dark line";
+    EXPECT_GE(R(column.At(0, lightest)), s.Unscaled() ? 252 : 236) << "the separator's light line";
+    EXPECT_LE(lightest - darkest, 2 + s.num / s.den);
+
+    if (const char* folder = std::getenv("QZ_SCALE_SHOTS")) {
+      ASSERT_TRUE(CrossLooks(dlg, false));
+      TakeClientShot(dlg).SaveBmp(std::string(folder) + "\\dialog-" + std::to_string(s.dpi) + "dpi.bmp");
+    }
+  });
+}
+
+TEST(LoginScale, ImageButtonsShowTheirPicturesAtScaledPlaces) {
+  ASSERT_TRUE(Entry());
+  SCOPED_TRACE(Describe(Screen()));
+  RunDialog(Entry(), [&](HWND dlg) {
+    ASSERT_NE(dlg, nullptr);
+    Rest(dlg);
+    EXPECT_TRUE(CrossLooks(dlg, false));
+    EXPECT_TRUE(PillLooks(dlg, kLogin, false));
+    EXPECT_TRUE(PillLooks(dlg, kExit, false));
+  });
+}
+
+// Real pointer movement and presses at the scaled places: the over look inside a button's
+// scaled bounds and not beside them, the hand pointer likewise, and the pressed look.
+TEST(LoginScale, HoverAndPressFollowTheScaledBounds) {
+  ASSERT_TRUE(Entry());
+  const Scale& s = Screen();
+  SCOPED_TRACE(Describe(s));
+  RunDialog(Entry(), [&](HWND dlg) {
+    ASSERT_NE(dlg, nullptr);
+    const Box close = kClose.Bounds(s);
+    Rest(dlg);
+    ASSERT_TRUE(CrossLooks(dlg, false));
+    ASSERT_TRUE(MoveMouseTo(dlg, close.right - 1, close.bottom - 1));
+    EXPECT_TRUE(CrossLooks(dlg, true)) << "pointer on the cross's last pixel";
+    ASSERT_TRUE(MoveMouseTo(dlg, close.right, close.bottom - 1));
+    EXPECT_TRUE(CrossLooks(dlg, false)) << "pointer just right of the cross";
+
+    for (const ButtonPlace* button : {&kLogin, &kExit}) {
+      SCOPED_TRACE(button->name);
+      const Box b = button->Bounds(s);
+      Rest(dlg);
+      ASSERT_TRUE(PillLooks(dlg, *button, false)) << "at rest";
+      ASSERT_TRUE(MoveMouseTo(dlg, b.left, b.top));
+      EXPECT_TRUE(PillLooks(dlg, *button, true)) << "pointer on the first pixel";
+      EXPECT_TRUE(CursorBecomes(IDC_HAND)) << "pointer on the first pixel";
+      ASSERT_TRUE(MoveMouseTo(dlg, b.right - 1, b.bottom - 1));
+      EXPECT_TRUE(PillLooks(dlg, *button, true)) << "pointer on the last pixel";
+      ASSERT_TRUE(MoveMouseTo(dlg, b.right, b.bottom - 1));
+      EXPECT_TRUE(PillLooks(dlg, *button, false)) << "pointer just right of it";
+      EXPECT_TRUE(CursorBecomes(IDC_ARROW)) << "pointer just right of it";
+    }
+
+    // Pressed: the picture one pixel right and down. Dragged off while held it stays
+    // pressed; let go there, nothing is clicked and the picture goes back.
+    const Box login = kLogin.Bounds(s);
+    ASSERT_TRUE(MoveMouseTo(dlg, login.left + 1, login.bottom - 2));
+    MouseButton(MOUSEEVENTF_LEFTDOWN);
+    EXPECT_TRUE(PillLooks(dlg, kLogin, true, 1)) << "pressed";
+    ASSERT_TRUE(MoveMouseTo(dlg, s.At(kRestX), s.At(kRestY)));
+    EXPECT_TRUE(PillLooks(dlg, kLogin, true, 1)) << "dragged off while pressed";
+    MouseButton(MOUSEEVENTF_LEFTUP);
+    ASSERT_TRUE(MoveMouseTo(dlg, s.At(kRestX) + 1, s.At(kRestY)));
+    EXPECT_TRUE(PillLooks(dlg, kLogin, false, 0)) << "released off the button";
+    EXPECT_TRUE(IsWindowVisible(dlg)) << "a release off the button clicked it";
+    EXPECT_EQ(FindOwnedMessageBox(dlg), nullptr) << "a release off the button clicked it";
+  });
+}
+
+// ---- a stored scale: its pictures shown as they are stored --------------------------------
+
+struct Stored {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+  const uint8_t* At(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
+};
+
+std::vector<uint8_t> ReadFile(const std::string& path) {
+  std::ifstream in(ToWindowsPath(path), std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+Stored LoadStored(const std::string& picture, int percent) {
+  pngimage::TPNGObject png;
+  png.LoadFromBytes(ReadFile(std::string(QZ_ASSETS_DIR) + "/scaled/" + picture + "_" + std::to_string(percent) + ".png"));
+  return Stored{png.Width(), png.Height(), png.ToRGBA8()};
+}
+
+// Every opaque pixel of `picture` drawn with its top-left at client (left, top) is on the
+// screen exactly, but in the picture's columns [skipFrom, skipTo) where a caption lies.
+::testing::AssertionResult ShownExactly(const ScreenShot& shot, const Stored& picture, int left, int top,
+                                        int skipFrom = 0, int skipTo = 0) {
+  int compared = 0, wrong = 0;
+  std::string first;
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x) {
+      const uint8_t* p = picture.At(x, y);
+      if (p[3] != 255 || (x >= skipFrom && x < skipTo)) continue;
+      ++compared;
+      const COLORREF seen = shot.ColorAt(left + x, top + y);
+      if (seen != RGB(p[0], p[1], p[2]) && wrong++ == 0)
+        first = "picture (" + std::to_string(x) + ", " + std::to_string(y) + ") shows " + ColorText(seen) + ", stored " +
+                ColorText(RGB(p[0], p[1], p[2]));
+    }
+  if (compared > 0 && wrong == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << wrong << " of " << compared << " differ; first " << first;
+}
+
+// Where the layout's factor is one the pictures are stored for (200 % at 192 dpi), they are
+// shown as stored, not filtered: the background along a row and a column that no control
+// covers, and the opaque pixels of the cross and of the pills beside their captions.
+TEST(LoginScale, AtAStoredScaleThePicturesAreShownAsStored) {
+  const Scale& s = Screen();
+  int percent = 0;
+  for (int p : {125, 150, 175, 200})
+    if (s.num * 100 == p * s.den) percent = p;
+  if (percent == 0) GTEST_SKIP() << Describe(s) << ": no picture is stored for this factor";
+  ASSERT_TRUE(Entry());
+  RunDialog(Entry(), [&](HWND dlg) {
+    ASSERT_NE(dlg, nullptr);
+    Rest(dlg);
+    ASSERT_TRUE(CrossLooks(dlg, false)) << "not fully painted";
+    ASSERT_TRUE(PillLooks(dlg, kExit, false)) << "not fully painted";
+    const ScreenShot shot = TakeClientShot(dlg);
+    const Stored background = LoadStored("background", percent);
+    ASSERT_EQ(background.width, shot.Width());
+    ASSERT_EQ(background.height, shot.Height());
+    const int column = s.At(255), row = s.At(120);  // between the boxes and the links; under the boxes
+    int wrong = 0;
+    for (int y = 0; y < shot.Height(); ++y) {
+      const uint8_t* p = background.At(column, y);
+      wrong += shot.ColorAt(column, y) != RGB(p[0], p[1], p[2]);
+    }
+    for (int x = 0; x < shot.Width(); ++x) {
+      const uint8_t* p = background.At(x, row);
+      wrong += shot.ColorAt(x, row) != RGB(p[0], p[1], p[2]);
+    }
+    EXPECT_EQ(wrong, 0) << "background pixels not as stored in column " << column << " and row " << row;
+
+    const Box cross = kClose.Image(s);
+    EXPECT_TRUE(ShownExactly(shot, LoadStored("close_normal", percent), cross.left, cross.top)) << "cross";
+    const Stored pill = LoadStored("pill_normal", percent);
+    for (const ButtonPlace* button : {&kLogin, &kExit}) {
+      const Box at = button->Image(s);
+      EXPECT_TRUE(ShownExactly(shot, pill, at.left, at.top, s.Size(14), s.Size(68))) << button->name;
+    }
+  });
+}
+
+// A host window of a colour the artwork never uses lies under the dialog: none of it may
+// show through the scaled window, and no click may fall through.
+TEST(LoginScale, NoPartOfTheScaledWindowIsTransparent) {
+  ASSERT_TRUE(Entry());
+  const Scale& s = Screen();
+  SCOPED_TRACE(Describe(s));
+  const COLORREF under = RGB(0, 255, 0);
+  HostWindow below(RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}, under);
+  RunDialog(Entry(), [&](HWND dlg) {
+    ASSERT_NE(dlg, nullptr);
+    Rest(dlg);
+    ASSERT_TRUE(CrossLooks(dlg, false)) << "not fully painted";
+    const ScreenShot shot = TakeClientShot(dlg);
+    ASSERT_EQ(shot.Width(), s.Size(320));
+    ASSERT_EQ(shot.Height(), s.Size(180));
+    int showing = 0, firstX = -1, firstY = -1;
+    for (int y = 0; y < shot.Height(); ++y)
+      for (int x = 0; x < shot.Width(); ++x)
+        if (shot.ColorAt(x, y) == under && showing++ == 0) firstX = x, firstY = y;
+    EXPECT_EQ(showing, 0) << "first at client (" << firstX << ", " << firstY << ")";
+    const RECT c = ClientRectOnScreen(dlg);
+    for (int y = 0; y < shot.Height(); y += shot.Height() / 9)
+      for (int x = 0; x < shot.Width(); x += shot.Width() / 13) {
+        const POINT p{c.left + x, c.top + y};
+        const HWND hit = WindowFromPoint(p);
+        EXPECT_TRUE(hit == dlg || GetAncestor(hit, GA_ROOT) == dlg) << "at client (" << x << ", " << y << ")";
+      }
+  });
+}
+
+// ---- 96 dpi: the window as it always was ------------------------------------------------
+
+struct Golden {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+};
+
+bool WriteGolden(const ScreenShot& shot, const std::string& path) {
+  std::vector<uint8_t> rgba;
+  for (int y = 0; y < shot.Height(); ++y)
+    for (int x = 0; x < shot.Width(); ++x) {
+      const uint32_t p = shot.At(x, y);
+      rgba.insert(rgba.end(), {R(p), G(p), B(p), 255});
+    }
+  pngimage::TPNGObject png;
+  png.AssignRGBA8(shot.Width(), shot.Height(), rgba.data());
+  const std::vector<uint8_t> bytes = png.SaveToBytes();
+  std::ofstream out(ToWindowsPath(path), std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
+}
+
+// The whole window against the picture the library showed before its pictures could scale
+// (taken at 96 dpi, the pointer at rest), but for the user-name box's inside, where the
+// caret blinks.
+TEST(LoginScale, At96DpiEveryPixelIsAsBefore) {
+  if (Screen().dpi != 96) GTEST_SKIP() << "only at 96 dpi";
+  ASSERT_TRUE(Entry());
+  RunDialog(Entry(), [&](HWND dlg) {
+    ASSERT_NE(dlg, nullptr);
+    Rest(dlg);
+    ASSERT_TRUE(CrossLooks(dlg, false)) << "not fully painted";
+    ASSERT_TRUE(PillLooks(dlg, kExit, false)) << "not fully painted";
+    const ScreenShot shot = TakeClientShot(dlg);
+    if (std::getenv("QZ_WRITE_GOLDEN")) {
+      ASSERT_TRUE(WriteGolden(shot, QZ_GOLDEN_96DPI));
+      return;
+    }
+    pngimage::TPNGObject png;
+    png.LoadFromBytes(ReadFile(QZ_GOLDEN_96DPI));
+    ASSERT_EQ(png.Width(), shot.Width());
+    ASSERT_EQ(png.Height(), shot.Height());
+    const std::vector<uint8_t> want = png.ToRGBA8();
+    const RECT caret{63 + 2, 53 + 2, 63 + 188 - 2, 53 + 21 - 2};
+    int differing = 0;
+    std::string first;
+    for (int y = 0; y < shot.Height(); ++y)
+      for (int x = 0; x < shot.Width(); ++x) {
+        const POINT p{x, y};
+        if (PtInRect(&caret, p)) continue;
+        const uint8_t* w = &want[(static_cast<size_t>(y) * shot.Width() + x) * 4];
+        const COLORREF seen = shot.ColorAt(x, y);
+        if (seen != RGB(w[0], w[1], w[2]) && differing++ == 0)
+          first = "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " + ColorText(seen) + ", was " +
+                  ColorText(RGB(w[0], w[1], w[2]));
+      }
+    EXPECT_EQ(differing, 0) << "first " << first;
+  });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], "--expect-dpi=", 13) == 0) g_expected_dpi = std::atoi(argv[i] + 13);
+  Watchdog dog(240000, "login scale test");
+  return RUN_ALL_TESTS();
+}
