@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "AccessibleObjects_win.h"
+#include "WindowClass_win.h"
 
 namespace forms {
 
@@ -137,7 +138,7 @@ class MtaJob {
     if (InterlockedDecrement(&refs_) == 0) delete this;
   }
 
-  static DWORD WINAPI Run(void* param) {
+  static void CALLBACK Run(PTP_CALLBACK_INSTANCE, void* param) {
     auto* job = static_cast<MtaJob*>(param);
     // Joined for the marshalling only: the apartment itself lives on by our usage count.
     // (A pool thread someone left in a single-threaded apartment refuses; then the window's
@@ -151,7 +152,18 @@ class MtaJob {
     }
     SetEvent(job->done_);
     job->Release();
-    return 0;
+  }
+
+  // Queued on the system pool with this library named as the callback's: the pool holds a
+  // reference to the library while the callback runs, so a host that unloads the library
+  // after a wait gave up does not pull the code from under a late job.
+  bool Submit() {
+    TP_CALLBACK_ENVIRON environment;
+    InitializeThreadpoolEnvironment(&environment);
+    SetThreadpoolCallbackLibrary(&environment, ThisModule());
+    const bool queued = TrySubmitThreadpoolCallback(&MtaJob::Run, this, &environment) != FALSE;
+    DestroyThreadpoolEnvironment(&environment);
+    return queued;
   }
 
  private:
@@ -213,7 +225,7 @@ LRESULT AccessibleHost::RunInMta(MtaJobKind kind, IAccessible* object, WPARAM wp
   } catch (...) {
     return 0;
   }
-  if (!job->Ready() || !QueueUserWorkItem(&MtaJob::Run, job, WT_EXECUTEDEFAULT)) {
+  if (!job->Ready() || !job->Submit()) {
     job->Release();
     job->Release();
     return 0;
