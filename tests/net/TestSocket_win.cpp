@@ -80,14 +80,40 @@ int Recv(Sock s, char* buffer, std::size_t capacity, int timeoutMs) {
   return n == 0 ? kClosed : kError;
 }
 
+// A client that stops reading and closes must not hold the service's thread: under Wine a
+// blocking send into a connection whose peer has gone can wait for ever (seen about once in
+// 30 runs of a megabyte answer). So the socket sends without blocking, waiting for room at
+// most kSendStallMs at a time.
+constexpr int kSendStallMs = 10000;
+
+bool WaitWritable(SOCKET s, int timeoutMs) {
+  fd_set writable, failed;
+  FD_ZERO(&writable);
+  FD_ZERO(&failed);
+  FD_SET(s, &writable);
+  FD_SET(s, &failed);
+  timeval tv = ToTimeval(timeoutMs);
+  return ::select(0, nullptr, &writable, &failed, &tv) > 0;
+}
+
 bool Send(Sock s, const char* data, std::size_t size) {
+  const SOCKET sock = static_cast<SOCKET>(s);
+  u_long nonBlocking = 1;
+  if (::ioctlsocket(sock, FIONBIO, &nonBlocking) != 0) return false;
+  bool sent = true;
   while (size > 0) {
-    const int n = ::send(static_cast<SOCKET>(s), data, static_cast<int>(size), 0);
-    if (n == SOCKET_ERROR) return false;
+    const int n = ::send(sock, data, static_cast<int>(size), 0);
+    if (n == SOCKET_ERROR) {
+      if (::WSAGetLastError() == WSAEWOULDBLOCK && WaitWritable(sock, kSendStallMs)) continue;
+      sent = false;
+      break;
+    }
     data += n;
     size -= static_cast<std::size_t>(n);
   }
-  return true;
+  u_long blocking = 0;
+  ::ioctlsocket(sock, FIONBIO, &blocking);
+  return sent;
 }
 
 void ShutdownWrite(Sock s) { ::shutdown(static_cast<SOCKET>(s), SD_SEND); }
