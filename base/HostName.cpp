@@ -13,18 +13,17 @@
 
 namespace base {
 
-bool ResolveIpv4(const std::string& host, std::uint32_t& address) {
-  in_addr found{};
-  if (::inet_pton(AF_INET, host.c_str(), &found) == 1) {
-    address = found.s_addr;
-    return true;
-  }
+bool ResolveIpv4(const std::string& host, std::uint16_t port, sockaddr_in& endpoint) {
+  endpoint = sockaddr_in{};
+  endpoint.sin_family = AF_INET;
+  endpoint.sin_port = htons(port);
+  if (::inet_pton(AF_INET, host.c_str(), &endpoint.sin_addr) == 1) return true;
   addrinfo hints{};
   hints.ai_family = AF_INET;
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* list = nullptr;
   if (::getaddrinfo(host.c_str(), nullptr, &hints, &list) != 0 || list == nullptr) return false;
-  address = reinterpret_cast<const sockaddr_in*>(list->ai_addr)->sin_addr.s_addr;
+  endpoint.sin_addr = reinterpret_cast<const sockaddr_in*>(list->ai_addr)->sin_addr;
   ::freeaddrinfo(list);
   return true;
 }

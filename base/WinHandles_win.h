@@ -1,4 +1,5 @@
-// The Windows handle kinds the library owns, each on the one owner template. Windows-only.
+// The Windows handle kinds the library owns, each on the one owner template, and the scope
+// of a DC selection. Windows-only.
 #pragma once
 
 #include <windows.h>
@@ -39,5 +40,22 @@ using UniqueBitmap = UniqueHandle<BitmapTraits>;
 using UniqueBrush = UniqueHandle<BrushTraits>;
 using UniqueMemoryDc = UniqueHandle<MemoryDcTraits>;
 using UniqueModule = UniqueHandle<ModuleTraits>;
+
+// Selects an object into a DC and puts the previous one back when the scope ends. A null
+// object selects nothing; ok() says whether the selection took.
+class SelectScope {
+ public:
+  SelectScope(HDC dc, HGDIOBJ object) : dc_(dc), old_(object ? SelectObject(dc, object) : nullptr) {}
+  ~SelectScope() {
+    if (ok()) SelectObject(dc_, old_);
+  }
+  SelectScope(const SelectScope&) = delete;
+  SelectScope& operator=(const SelectScope&) = delete;
+  bool ok() const { return old_ && old_ != HGDI_ERROR; }
+
+ private:
+  HDC dc_;
+  HGDIOBJ old_;
+};
 
 }  // namespace base

@@ -15,6 +15,7 @@ using base::UniqueBitmap;
 using base::UniqueBrush;
 using base::UniqueMemoryDc;
 using base::UniqueWindow;
+using base::SelectScope;
 
 // A window's DC, released with its window.
 class WindowDc {
@@ -46,21 +47,6 @@ class PaintScope {
   HWND hwnd_;
   PAINTSTRUCT ps_{};
   HDC dc_;
-};
-
-// Selects an object into a DC and puts the previous one back.
-class SelectScope {
- public:
-  SelectScope(HDC dc, HGDIOBJ obj) : dc_(dc), old_(obj ? SelectObject(dc, obj) : nullptr) {}
-  ~SelectScope() {
-    if (old_) SelectObject(dc_, old_);
-  }
-  SelectScope(const SelectScope&) = delete;
-  SelectScope& operator=(const SelectScope&) = delete;
-
- private:
-  HDC dc_;
-  HGDIOBJ old_;
 };
 
 // SaveDC .. RestoreDC.

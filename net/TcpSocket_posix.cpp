@@ -55,15 +55,11 @@ TcpSocket::~TcpSocket() = default;
 
 std::unique_ptr<TcpSocket> TcpSocket::Connect(const std::string& host, std::uint16_t port,
                                               int connectTimeoutMs, NetError& error) {
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(port);
-  std::uint32_t address = 0;
-  if (!base::ResolveIpv4(host, address)) {
+  sockaddr_in addr;
+  if (!base::ResolveIpv4(host, port, addr)) {
     error = NetError::ResolveFailed;
     return nullptr;
   }
-  addr.sin_addr.s_addr = address;
   auto native = std::make_unique<Native>();
   native->fd.reset(::socket(AF_INET, SOCK_STREAM, 0));
   if (native->fd.get() < 0) {

@@ -68,15 +68,11 @@ std::unique_ptr<TcpSocket> TcpSocket::Connect(const std::string& host, std::uint
     error = NetError::SocketInit;
     return nullptr;
   }
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(port);
-  std::uint32_t address = 0;
-  if (!base::ResolveIpv4(host, address)) {
+  sockaddr_in addr;
+  if (!base::ResolveIpv4(host, port, addr)) {
     error = NetError::ResolveFailed;
     return nullptr;
   }
-  addr.sin_addr.s_addr = address;
   native->socket.reset(::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
   if (!native->socket) {
     error = NetError::ConnectFailed;
