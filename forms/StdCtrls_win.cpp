@@ -6,18 +6,12 @@
 #include <algorithm>
 
 #include "WinHandles.h"
+#include "base/SecureWipe.h"
 #include "WindowClass_win.h"
 
 namespace forms {
 
 namespace {
-
-// Overwrites a buffer that may have held a password before it is released.
-template <class S>
-void Wipe(S& s) {
-  if (!s.empty()) SecureZeroMemory(&s[0], s.size() * sizeof(s[0]));
-  s.clear();
-}
 
 // Wide text in a plain buffer, NUL-terminated: std::wstring would link a second string
 // implementation (some 35 KB) for these few conversions.
@@ -116,7 +110,7 @@ TRzEdit::TRzEdit(TComponent* owner) : TWinControl(owner) {
 
 TRzEdit::~TRzEdit() {
   DestroyHandle();
-  Wipe(text_);
+  SecureWipe(text_);
 }
 
 HWND TRzEdit::CreateWindowHandle(HWND parent) {
@@ -127,13 +121,13 @@ HWND TRzEdit::CreateWindowHandle(HWND parent) {
   WideText text = ToWide(text_);
   HWND h = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", text.data(), style, Left(), Top(), Width(), Height(), parent,
                            nullptr, ThisModule(), nullptr);
-  Wipe(text);
+  SecureWipe(text);
   return h;
 }
 
 void TRzEdit::HandleCreated() {
   HWND h = Handle();
-  Wipe(text_);  // the window holds the text now
+  SecureWipe(text_);  // the window holds the text now
   // Wide procedures: an ANSI subclass would receive a double-byte character as two
   // separately converted bytes.
   SetWindowLongPtrW(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
@@ -168,19 +162,19 @@ std::string TRzEdit::Text() const {
   WideText wide(static_cast<size_t>(length) + 1, L'\0');
   int got = GetWindowTextW(Handle(), wide.data(), length + 1);
   std::string bytes = ToAnsi(wide.data(), std::min(got, length));
-  Wipe(wide);
+  SecureWipe(wide);
   return bytes;
 }
 
 void TRzEdit::SetText(const std::string& text) {
   if (!HandleAllocated()) {
-    Wipe(text_);
+    SecureWipe(text_);
     text_ = text;
     return;
   }
   WideText wide = ToWide(text);
   SetWindowTextW(Handle(), wide.data());
-  Wipe(wide);
+  SecureWipe(wide);
 }
 
 void TRzEdit::SetMaxLength(int length) {
@@ -265,7 +259,7 @@ bool TRzEdit::FilterChar(wchar_t& ch) {
     char key = b;
     OnKeyPress(this, key);
     if (key == 0) {
-      Wipe(bytes);
+      SecureWipe(bytes);
       return false;
     }
     if (key != b) {
@@ -277,7 +271,7 @@ bool TRzEdit::FilterChar(wchar_t& ch) {
     wchar_t replaced = 0;
     if (MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), &replaced, 1) == 1) ch = replaced;
   }
-  Wipe(bytes);
+  SecureWipe(bytes);
   return true;
 }
 
@@ -301,7 +295,7 @@ void TRzEdit::TypeComposedText(HWND hwnd) {
     EditProc(hwnd, WM_CHAR, ch, 1);
     if (!IsWindow(hwnd)) break;  // a handler may have ended the window
   }
-  Wipe(result);
+  SecureWipe(result);
 }
 
 void TRzEdit::OverwriteWindowText(HWND hwnd) {

@@ -7,13 +7,6 @@
 
 namespace forms {
 
-HMODULE ThisModule() {
-  HMODULE module = nullptr;
-  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                     reinterpret_cast<LPCWSTR>(&ThisModule), &module);
-  return module;
-}
-
 namespace {
 // One UI thread per process uses the toolkit, so the counts need no lock. At namespace
 // scope (made when the library loads) rather than a function-local static, whose

@@ -4,10 +4,12 @@
 
 #include <windows.h>
 
+#include "base/ModuleResource_win.h"
+
 namespace forms {
 
 // The module (DLL or program) containing this code.
-HMODULE ThisModule();
+using base::ThisModule;
 
 // Takes one reference on the class, registering it first when needed. Every window of
 // the class holds one reference from just before its creation until WM_NCDESTROY.

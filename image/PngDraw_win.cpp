@@ -4,57 +4,10 @@
 #include "PngDraw_win.h"
 
 #include <cstring>
-#include <utility>
+
+#include "base/WinHandles_win.h"
 
 namespace pngimage {
-namespace {
-
-// Owners of the GDI objects one draw needs; released in reverse order of creation.
-class MemoryDc {
- public:
-  explicit MemoryDc(HDC compatibleWith) : dc_(CreateCompatibleDC(compatibleWith)) {}
-  ~MemoryDc() {
-    if (dc_) DeleteDC(dc_);
-  }
-  MemoryDc(const MemoryDc&) = delete;
-  MemoryDc& operator=(const MemoryDc&) = delete;
-  HDC get() const { return dc_; }
-
- private:
-  HDC dc_;
-};
-
-class Bitmap {
- public:
-  explicit Bitmap(HBITMAP bitmap) : bitmap_(bitmap) {}
-  ~Bitmap() {
-    if (bitmap_) DeleteObject(bitmap_);
-  }
-  Bitmap(const Bitmap&) = delete;
-  Bitmap& operator=(const Bitmap&) = delete;
-  HBITMAP get() const { return bitmap_; }
-
- private:
-  HBITMAP bitmap_;
-};
-
-// Selects an object into a DC and puts the previous one back when it ends.
-class Selection {
- public:
-  Selection(HDC dc, HGDIOBJ object) : dc_(dc), old_(SelectObject(dc, object)) {}
-  ~Selection() {
-    if (old_ && old_ != HGDI_ERROR) SelectObject(dc_, old_);
-  }
-  Selection(const Selection&) = delete;
-  Selection& operator=(const Selection&) = delete;
-  bool ok() const { return old_ && old_ != HGDI_ERROR; }
-
- private:
-  HDC dc_;
-  HGDIOBJ old_;
-};
-
-}  // namespace
 
 void DrawPNG(HDC dc, int x, int y, const TPNGObject& image) {
   if (dc == nullptr || image.Empty()) return;
@@ -69,13 +22,14 @@ void DrawPNG(HDC dc, int x, int y, const TPNGObject& image) {
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  Bitmap bitmap(CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  // Declared first, so it is released last: after the DC it is selected into.
+  base::UniqueBitmap bitmap(CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
   if (!bitmap.get() || !bits) return;  // out of GDI resources: nothing sensible to draw
   std::memcpy(bits, pixels.data(), pixels.size());
 
-  MemoryDc source(dc);
+  base::UniqueMemoryDc source(CreateCompatibleDC(dc));
   if (!source.get()) return;
-  Selection selected(source.get(), bitmap.get());
+  base::SelectScope selected(source.get(), bitmap.get());
   if (!selected.ok()) return;
 
   BLENDFUNCTION blend = {};

@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "forms/WinHandles.h"
+#include "base/WinHandles_win.h"
 
 namespace companion {
 
@@ -24,12 +24,8 @@ class CompanionLibrary {
   Entry Find(const char* name) const;
 
  private:
-  struct ModuleTraits {
-    using Handle = HMODULE;
-    static void Close(HMODULE m) { FreeLibrary(m); }
-  };
   explicit CompanionLibrary(HMODULE module) : module_(module) {}
-  forms::UniqueHandle<ModuleTraits> module_;
+  base::UniqueModule module_;
 };
 
 }  // namespace companion

@@ -9,7 +9,7 @@
 #include "LoginRules.h"
 #include "net/HttpComm.h"
 #include "net/NameValueList.h"
-#include "net/SecureWipe.h"
+#include "base/SecureWipe.h"
 #include "widgets/pngextra.h"
 
 using loginrules::kModalResultDone;
@@ -25,18 +25,6 @@ void ShowHighlighted(forms::TbsSkinTextLabel* link) {
   link->Font().SetStyle(forms::fsUnderline);
   link->Font().SetColor(forms::clBlue);
 }
-
-// Wipes the copies of the password this handler made, on every way out.
-class WipeOnExit {
- public:
-  explicit WipeOnExit(std::string& text) : text_(text) {}
-  ~WipeOnExit() { SecureWipe(text_); }
-  WipeOnExit(const WipeOnExit&) = delete;
-  WipeOnExit& operator=(const WipeOnExit&) = delete;
-
- private:
-  std::string& text_;
-};
 
 // The dialog's own message boxes (owned by the login window, directly or further up the
 // owner chain) stand for the dialog: a failed check leaves it open for another attempt.
@@ -91,7 +79,7 @@ void TLoginFrm::btnlandClick(forms::TObject* /*Sender*/) {
     // Read once: nothing between the check and the post lets the user type.
     std::string userName = edUserName->Text();
     std::string password = edPassword->Text();
-    WipeOnExit wipe(password);
+    ScopedWipe wipe(password);  // on every way out of this handler
     switch (loginrules::CheckLogin(userName, password)) {
       case loginrules::LoginCheck::kUserNameTooShort:
         Prompt(loginrules::kBadUserNameText);

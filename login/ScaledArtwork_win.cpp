@@ -8,7 +8,7 @@
 
 #include "ArtworkScale.h"
 #include "LoginFrmMain.h"
-#include "forms/WindowClass_win.h"
+#include "base/ModuleResource_win.h"
 #include "image/PngImage.h"
 #include "image/Resample.h"
 #include "widgets/pngextra.h"
@@ -24,18 +24,14 @@ struct Picture {
 };
 
 // The resource "<family>_<percent>" of this library as a picture; empty when it is
-// missing or does not decode. Resources of a loaded module need no release.
+// missing or does not decode.
 Picture StoredPicture(const char* family, int percent) {
   const std::string name = std::string(family) + "_" + std::to_string(percent);
-  HMODULE module = forms::ThisModule();
-  HRSRC found = module ? FindResourceA(module, name.c_str(), RT_RCDATA) : nullptr;
-  HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
-  const void* bytes = loaded ? LockResource(loaded) : nullptr;
-  const DWORD size = found ? SizeofResource(module, found) : 0;
-  if (!bytes || size == 0) return {};
+  const base::ResourceBytes stored = base::FindModuleResource(name.c_str());
+  if (stored.size == 0) return {};
   try {
     TPNGObject png;
-    png.LoadFromBytes(static_cast<const uint8_t*>(bytes), size);
+    png.LoadFromBytes(stored.data, stored.size);
     return {png.Width(), png.Height(), png.ToRGBA8()};
   } catch (const pngimage::EPNGError&) {
     return {};

@@ -30,11 +30,7 @@ constexpr int kButtonId = 100;
 ActiveLoginFn g_activeLogin = nullptr;
 bool g_autoClose = false;
 
-struct LibraryTraits {
-  using Handle = HMODULE;
-  static void Close(HMODULE h) { FreeLibrary(h); }
-};
-using Library = forms::UniqueHandle<LibraryTraits>;
+using Library = base::UniqueModule;
 
 std::string WinePath(std::string path) {
   if (!path.empty() && path[0] == '/') {

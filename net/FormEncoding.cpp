@@ -1,6 +1,6 @@
 #include "FormEncoding.h"
 
-#include "SecureWipe.h"
+#include "base/SecureWipe.h"
 
 bool IsPlainValueByte(unsigned char byte) {
   if (byte < 0x21 || byte > 0x80) return false;

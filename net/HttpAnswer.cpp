@@ -3,16 +3,18 @@
 #include <cstdint>
 #include <limits>
 
-#include "AsciiText.h"
+#include "base/AsciiText.h"
 #include "NetLimits.h"
 
 namespace {
 
 using asciitext::EqualsNoCase;
 using asciitext::TrimControls;
+using netlimits::kBodyFirstBytes;
+using netlimits::kBodyGrowthAnnounced;
+using netlimits::kBodyGrowthUnknown;
+using netlimits::kBodyReadBytes;
 using netlimits::kMaxBodyBytes;
-// Bytes asked of the connection per body read.
-constexpr std::size_t kBodyReadBytes = 4 * netlimits::kReadChunkBytes;
 
 bool ContainsNoCase(std::string_view haystack, std::string_view needle) {
   if (needle.empty()) return true;
@@ -53,7 +55,7 @@ bool ParseDecimal(std::string_view s, std::int64_t maxValue, std::int64_t& out) 
 bool ParseChunkSize(std::string_view line, std::uint64_t& size) {
   line = line.substr(0, line.find_first_of("; \t"));
   line = TrimControls(line);
-  if (line.empty() || line.size() > 15) return false;
+  if (line.empty() || line.size() > netlimits::kMaxChunkSizeDigits) return false;
   std::uint64_t value = 0;
   for (char c : line) {
     int digit;
@@ -138,10 +140,11 @@ class BodySink {
   // is sized exactly; reserve() on the old one would round up to twice its capacity.
   void Grow(std::uint64_t announcedRest) {
     const std::size_t size = body_->size();
-    const std::size_t held = body_->capacity() < 4096 ? 4096 : body_->capacity();
-    std::uint64_t target = static_cast<std::uint64_t>(held) * 2;
+    const std::size_t held = body_->capacity() < kBodyFirstBytes ? kBodyFirstBytes : body_->capacity();
+    std::uint64_t target = static_cast<std::uint64_t>(held) * kBodyGrowthUnknown;
     if (announcedRest != kUnknown) {
-      target = announcedRest <= 5ull * held ? size + announcedRest : static_cast<std::uint64_t>(held) * 5;
+      const std::uint64_t step = static_cast<std::uint64_t>(held) * kBodyGrowthAnnounced;
+      target = announcedRest <= step ? size + announcedRest : step;
     }
     if (target > kMaxBodyBytes) target = kMaxBodyBytes;
     if (target <= size) target = size + 1;

@@ -3,7 +3,7 @@
 #include "FormEncoding.h"
 #include "HttpAnswer.h"
 #include "HttpRequest.h"
-#include "SecureWipe.h"
+#include "base/SecureWipe.h"
 
 struct THttpClient::Connection {
   Connection(std::unique_ptr<ByteStream> s, const Url& url, const Deadline& deadline)
@@ -16,22 +16,6 @@ struct THttpClient::Connection {
 
 namespace {
 
-std::unique_ptr<ByteStream> ConnectTcp(const Url& url, int connectTimeoutMs, NetError& error) {
-  return TcpSocket::Connect(url.host, url.port, connectTimeoutMs, error);
-}
-
-// Wipes a string that held the password when the scope ends, on every path.
-class WipeOnExit {
- public:
-  explicit WipeOnExit(std::string& s) : s_(s) {}
-  ~WipeOnExit() { SecureWipe(s_); }
-  WipeOnExit(const WipeOnExit&) = delete;
-  WipeOnExit& operator=(const WipeOnExit&) = delete;
-
- private:
-  std::string& s_;
-};
-
 bool IsRedirect(const AnswerHead& head) {
   const std::string* location = head.headers.Find("Location");
   if (location != nullptr && !location->empty()) return true;
@@ -40,7 +24,7 @@ bool IsRedirect(const AnswerHead& head) {
 
 }  // namespace
 
-THttpClient::THttpClient() : connector_(ConnectTcp) {}
+THttpClient::THttpClient() = default;
 
 THttpClient::~THttpClient() { FreeConnection(); }
 
@@ -48,7 +32,7 @@ void THttpClient::FreeConnection() { connection_.reset(); }
 
 NetError THttpClient::EnsureConnection(const Url& url) {
   if (connection_ != nullptr) return NetError::None;
-  if (!socketLibrary_.Started()) return NetError::SocketInit;
+  if (!connector_) return NetError::ConnectFailed;
   if (deadline_.Expired()) return NetError::DeadlineExpired;
   NetError error = NetError::ConnectFailed;
   std::unique_ptr<ByteStream> stream = connector_(url, deadline_.Clamp(ConnectTimeoutMs), error);
@@ -69,7 +53,7 @@ NetError THttpClient::Post(const std::string& url, NameValueList& list, std::str
   deadline_.Start(clock_, DeadlineMs);
   EncodeListValues(list);
   std::string form = BuildFormBody(list);
-  WipeOnExit wipeForm(form);
+  ScopedWipe wipeForm(form);
   const NetError e = Exchange(start, form, body);
   if (e != NetError::None) {
     body.clear();

@@ -13,11 +13,10 @@
 #include "NameValueList.h"
 #include "NetError.h"
 #include "NetLimits.h"
-#include "TcpSocket.h"
 #include "Url.h"
 
-// Opens the transport for a URL's host and port. The product's connector makes a TcpSocket;
-// tests and the fuzzer hand in scripted streams.
+// Opens the transport for a URL's host and port. PostForm hands in the TCP connector;
+// tests and the fuzzer hand in scripted streams, and need no socket code.
 using Connector = std::function<std::unique_ptr<ByteStream>(const Url& url, int connectTimeoutMs, NetError& error)>;
 
 class THttpClient {
@@ -27,7 +26,8 @@ class THttpClient {
   THttpClient(const THttpClient&) = delete;
   THttpClient& operator=(const THttpClient&) = delete;
 
-  // Settings; CreateHttpClient sets each of these to the product's values.
+  // Settings. The time-outs and the redirect limit start as the product's (NetLimits.h);
+  // CreateHttpClient turns redirects on.
   bool HandleRedirects = false;
   int ConnectTimeoutMs = netlimits::kConnectTimeoutMs;
   int ReadTimeoutMs = netlimits::kReadTimeoutMs;
@@ -35,6 +35,7 @@ class THttpClient {
   // The whole post, every wait included, ends within this.
   int DeadlineMs = netlimits::kPostDeadlineMs;
 
+  // Without a connector every post fails to connect.
   void SetConnector(Connector connector) { connector_ = std::move(connector); }
   // The clock the deadline runs on (the steady clock unless set).
   void SetClock(MsClock clock) { clock_ = std::move(clock); }
@@ -60,7 +61,6 @@ class THttpClient {
   NetError Exchange(const Url& start, const std::string& body, std::string& answerBody);
   NetError EnsureConnection(const Url& url);
 
-  SocketLibrary socketLibrary_;  // declared first: outlives the connection
   Connector connector_;
   MsClock clock_;
   Deadline deadline_;  // outlives the connection, whose reader waits by it

@@ -8,8 +8,6 @@ std::unique_ptr<NameValueList> BuildParamList(const NameValueList* source) {
 std::unique_ptr<THttpClient> CreateHttpClient() {
   auto client = std::make_unique<THttpClient>();
   client->HandleRedirects = true;
-  client->ConnectTimeoutMs = netlimits::kConnectTimeoutMs;
-  client->ReadTimeoutMs = netlimits::kReadTimeoutMs;
   return client;
 }
 
@@ -17,10 +15,6 @@ void FreeHttpClient(std::unique_ptr<THttpClient>& client) {
   if (client == nullptr) return;
   if (client->HasConnection()) client->FreeConnection();
   client.reset();
-}
-
-int PostForm(const std::string& url, const NameValueList* list, std::string& responseText) {
-  return PostFormOver(Connector(), url, list, responseText);
 }
 
 int PostFormOver(const Connector& connector, const std::string& url, const NameValueList* list,
@@ -31,7 +25,7 @@ int PostFormOver(const Connector& connector, const std::string& url, const NameV
   std::unique_ptr<NameValueList> copy;
   try {
     client = CreateHttpClient();
-    if (connector) client->SetConnector(connector);
+    client->SetConnector(connector);
     if (clock) client->SetClock(clock);
     copy = BuildParamList(list);
     std::string body;

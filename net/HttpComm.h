@@ -30,6 +30,6 @@ void FreeHttpClient(std::unique_ptr<THttpClient>& client);
 int PostForm(const std::string& url, const NameValueList* list, std::string& responseText);  // never throws
 
 // PostForm over another transport and clock (tests, fuzzing); PostForm itself uses TCP and
-// the steady clock. An empty clock is the steady clock.
+// the steady clock. An empty clock is the steady clock; an empty connector fails the post.
 int PostFormOver(const Connector& connector, const std::string& url, const NameValueList* list,
                  std::string& responseText, const MsClock& clock = MsClock());  // never throws

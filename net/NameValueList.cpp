@@ -1,6 +1,6 @@
 #include "NameValueList.h"
 
-#include "SecureWipe.h"
+#include "base/SecureWipe.h"
 
 NameValueList& NameValueList::operator=(const NameValueList& other) {
   if (this != &other) {

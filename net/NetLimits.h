@@ -47,6 +47,17 @@ constexpr int kMaxContinueAnswers = 32;
 constexpr std::uint64_t kMaxBodyBytes = 2ull * 1024 * 1024;
 // Bytes asked of the socket per read.
 constexpr std::size_t kReadChunkBytes = 64 * 1024;
+// Bytes asked of the connection per body read, straight into the body's storage.
+constexpr std::size_t kBodyReadBytes = 4 * kReadChunkBytes;
+// A chunk size has at most this many hexadecimal digits (60 bits); a longer one is not a
+// number and ends the chunks.
+constexpr std::size_t kMaxChunkSizeDigits = 15;
+// A body's storage starts at this many bytes and grows only when full: by this factor
+// while the length is unknown, by up to the second factor while a Content-Length
+// announces more (see HttpAnswer.cpp).
+constexpr std::size_t kBodyFirstBytes = 4096;
+constexpr std::uint64_t kBodyGrowthUnknown = 2;
+constexpr std::uint64_t kBodyGrowthAnnounced = 5;
 
 static_assert(kMaxAnswerLineBytes <= kReadChunkBytes, "a line must fit the read buffer");
 

@@ -1,5 +1,7 @@
 // A connected TCP client socket: the product's ByteStream. Winsock on Windows
-// (TcpSocket_win.cpp), POSIX sockets elsewhere (TcpSocket_posix.cpp).
+// (TcpSocket_win.cpp), POSIX sockets elsewhere (TcpSocket_posix.cpp). On Windows each
+// socket keeps Winsock started while it lives, so nothing else needs to start it and
+// nothing starts in DllMain.
 #pragma once
 
 #include <cstdint>
@@ -9,26 +11,11 @@
 #include "ByteStream.h"
 #include "NetError.h"
 
-// Keeps the platform's socket library started while it lives (WSAStartup/WSACleanup on
-// Windows, nothing elsewhere). One per HTTP client, so nothing starts in DllMain.
-class SocketLibrary {
- public:
-  SocketLibrary();
-  ~SocketLibrary();
-  SocketLibrary(const SocketLibrary&) = delete;
-  SocketLibrary& operator=(const SocketLibrary&) = delete;
-  bool Started() const { return started_; }
-
- private:
-  bool started_ = false;
-};
-
 class TcpSocket final : public ByteStream {
  public:
-  using Handle = std::uintptr_t;
-
   // Connects to host:port (IPv4; a dotted address is used as is, a name is looked up),
-  // waiting at most connectTimeoutMs. A refused connection fails at once.
+  // waiting at most connectTimeoutMs. A refused connection fails at once; a socket library
+  // that does not start fails with SocketInit.
   static std::unique_ptr<TcpSocket> Connect(const std::string& host, std::uint16_t port,
                                             int connectTimeoutMs, NetError& error);
 
@@ -37,7 +24,9 @@ class TcpSocket final : public ByteStream {
     friend class TcpSocket;
     ConnectedKey() {}  // user-provided: no aggregate initialisation from outside
   };
-  TcpSocket(ConnectedKey, Handle handle) : handle_(handle) {}
+  // The platform's owned socket.
+  struct Native;
+  TcpSocket(ConnectedKey, std::unique_ptr<Native> native);
   ~TcpSocket() override;  // closes the socket
   TcpSocket(const TcpSocket&) = delete;
   TcpSocket& operator=(const TcpSocket&) = delete;
@@ -46,5 +35,5 @@ class TcpSocket final : public ByteStream {
   bool Write(const char* data, std::size_t size, int timeoutMs) override;
 
  private:
-  Handle handle_;
+  std::unique_ptr<Native> native_;
 };

@@ -11,6 +11,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <utility>
+
+#include "base/HostName.h"
+#include "base/UniqueHandle.h"
+
 namespace {
 
 #ifdef MSG_NOSIGNAL
@@ -19,37 +24,11 @@ constexpr int kSendFlags = MSG_NOSIGNAL;  // a closed peer must not kill the hos
 constexpr int kSendFlags = 0;
 #endif
 
-// Owns a descriptor until it is handed over.
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int Get() const { return fd_; }
-  int Release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-
- private:
-  int fd_;
+struct FdTraits {
+  using Handle = int;
+  static Handle Invalid() { return -1; }
+  static void Release(Handle fd) { ::close(fd); }
 };
-
-bool ResolveIpv4(const std::string& host, in_addr& out) {
-  if (::inet_pton(AF_INET, host.c_str(), &out) == 1) return true;
-  addrinfo hints{};
-  hints.ai_family = AF_INET;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* found = nullptr;
-  if (::getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) return false;
-  out = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
-  ::freeaddrinfo(found);
-  return true;
-}
 
 // poll() that survives signals, keeping to the overall wait.
 int PollFor(int fd, short events, int timeoutMs) {
@@ -66,31 +45,36 @@ int PollFor(int fd, short events, int timeoutMs) {
 
 }  // namespace
 
-SocketLibrary::SocketLibrary() : started_(true) {}
-SocketLibrary::~SocketLibrary() = default;
+struct TcpSocket::Native {
+  base::UniqueHandle<FdTraits> fd;
+};
+
+TcpSocket::TcpSocket(ConnectedKey, std::unique_ptr<Native> native) : native_(std::move(native)) {}
+
+TcpSocket::~TcpSocket() = default;
 
 std::unique_ptr<TcpSocket> TcpSocket::Connect(const std::string& host, std::uint16_t port,
                                               int connectTimeoutMs, NetError& error) {
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(port);
-  if (!ResolveIpv4(host, addr.sin_addr)) {
+  sockaddr_in addr;
+  if (!base::ResolveIpv4(host, port, addr)) {
     error = NetError::ResolveFailed;
     return nullptr;
   }
-  Fd fd(::socket(AF_INET, SOCK_STREAM, 0));
-  if (fd.Get() < 0) {
+  auto native = std::make_unique<Native>();
+  native->fd.reset(::socket(AF_INET, SOCK_STREAM, 0));
+  if (native->fd.get() < 0) {
     error = NetError::ConnectFailed;
     return nullptr;
   }
-  ::fcntl(fd.Get(), F_SETFD, FD_CLOEXEC);
+  const int fd = native->fd.get();
+  ::fcntl(fd, F_SETFD, FD_CLOEXEC);
 #ifdef SO_NOSIGPIPE
   int one = 1;
-  ::setsockopt(fd.Get(), SOL_SOCKET, SO_NOSIGPIPE, &one, sizeof one);
+  ::setsockopt(fd, SOL_SOCKET, SO_NOSIGPIPE, &one, sizeof one);
 #endif
-  const int flags = ::fcntl(fd.Get(), F_GETFL, 0);
-  ::fcntl(fd.Get(), F_SETFL, flags | O_NONBLOCK);  // non-blocking only for the timed connect
-  if (::connect(fd.Get(), reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
+  const int flags = ::fcntl(fd, F_GETFL, 0);
+  ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);  // non-blocking only for the timed connect
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
     if (errno == ECONNREFUSED) {
       error = NetError::ConnectRefused;
       return nullptr;
@@ -99,14 +83,14 @@ std::unique_ptr<TcpSocket> TcpSocket::Connect(const std::string& host, std::uint
       error = NetError::ConnectFailed;
       return nullptr;
     }
-    const int ready = PollFor(fd.Get(), POLLOUT, connectTimeoutMs);
+    const int ready = PollFor(fd, POLLOUT, connectTimeoutMs);
     if (ready == 0) {
       error = NetError::ConnectTimeout;
       return nullptr;
     }
     int soError = 0;
     socklen_t len = sizeof soError;
-    if (ready < 0 || ::getsockopt(fd.Get(), SOL_SOCKET, SO_ERROR, &soError, &len) != 0) {
+    if (ready < 0 || ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &soError, &len) != 0) {
       error = NetError::ConnectFailed;
       return nullptr;
     }
@@ -115,18 +99,16 @@ std::unique_ptr<TcpSocket> TcpSocket::Connect(const std::string& host, std::uint
       return nullptr;
     }
   }
-  ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK);
+  ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   // Header block and body are two writes; without this the body would wait for an ACK.
   int noDelay = 1;
-  ::setsockopt(fd.Get(), IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
   error = NetError::None;
-  return std::make_unique<TcpSocket>(ConnectedKey{}, static_cast<Handle>(fd.Release()));
+  return std::make_unique<TcpSocket>(ConnectedKey{}, std::move(native));
 }
 
-TcpSocket::~TcpSocket() { ::close(static_cast<int>(handle_)); }
-
 ReadResult TcpSocket::Read(char* buffer, std::size_t capacity, int timeoutMs) {
-  const int fd = static_cast<int>(handle_);
+  const int fd = native_->fd.get();
   const int ready = PollFor(fd, POLLIN, timeoutMs);
   if (ready == 0) return {ReadStatus::Timeout, 0};
   if (ready < 0) return {ReadStatus::Error, 0};
@@ -141,7 +123,7 @@ ReadResult TcpSocket::Read(char* buffer, std::size_t capacity, int timeoutMs) {
 }
 
 bool TcpSocket::Write(const char* data, std::size_t size, int timeoutMs) {
-  const int fd = static_cast<int>(handle_);
+  const int fd = native_->fd.get();
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs > 0 ? timeoutMs : 0);
   while (size > 0) {

@@ -4,39 +4,30 @@
 #include <ws2tcpip.h>
 #include <mstcpip.h>
 
+#include <utility>
+
+#include "base/HostName.h"
+#include "base/SocketHandle_win.h"
+
 namespace {
 
-// Owns a SOCKET until it is handed over.
-class SocketOwner {
+// Keeps Winsock started while it lives (WSAStartup counts its callers).
+class WinsockHold {
  public:
-  explicit SocketOwner(SOCKET s) : s_(s) {}
-  ~SocketOwner() {
-    if (s_ != INVALID_SOCKET) ::closesocket(s_);
+  WinsockHold() {
+    WSADATA data;
+    started_ = ::WSAStartup(MAKEWORD(2, 2), &data) == 0;
   }
-  SocketOwner(const SocketOwner&) = delete;
-  SocketOwner& operator=(const SocketOwner&) = delete;
-  SOCKET Get() const { return s_; }
-  SOCKET Release() {
-    const SOCKET s = s_;
-    s_ = INVALID_SOCKET;
-    return s;
+  ~WinsockHold() {
+    if (started_) ::WSACleanup();
   }
+  WinsockHold(const WinsockHold&) = delete;
+  WinsockHold& operator=(const WinsockHold&) = delete;
+  bool Started() const { return started_; }
 
  private:
-  SOCKET s_;
+  bool started_ = false;
 };
-
-bool ResolveIpv4(const std::string& host, in_addr& out) {
-  if (::inet_pton(AF_INET, host.c_str(), &out) == 1) return true;
-  addrinfo hints{};
-  hints.ai_family = AF_INET;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* found = nullptr;
-  if (::getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) return false;
-  out = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
-  ::freeaddrinfo(found);
-  return true;
-}
 
 // Windows answers a refused loopback connect by retrying the handshake for about a second
 // or two; with no listener there is nothing to wait for. Loopback never loses a SYN, so
@@ -60,33 +51,38 @@ timeval ToTimeval(int ms) {
 
 }  // namespace
 
-SocketLibrary::SocketLibrary() {
-  WSADATA data;
-  started_ = ::WSAStartup(MAKEWORD(2, 2), &data) == 0;
-}
+// Winsock first: it is still started when the socket closes.
+struct TcpSocket::Native {
+  WinsockHold winsock;
+  base::UniqueSocket socket;
+};
 
-SocketLibrary::~SocketLibrary() {
-  if (started_) ::WSACleanup();
-}
+TcpSocket::TcpSocket(ConnectedKey, std::unique_ptr<Native> native) : native_(std::move(native)) {}
+
+TcpSocket::~TcpSocket() = default;
 
 std::unique_ptr<TcpSocket> TcpSocket::Connect(const std::string& host, std::uint16_t port,
                                               int connectTimeoutMs, NetError& error) {
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(port);
-  if (!ResolveIpv4(host, addr.sin_addr)) {
+  auto native = std::make_unique<Native>();
+  if (!native->winsock.Started()) {
+    error = NetError::SocketInit;
+    return nullptr;
+  }
+  sockaddr_in addr;
+  if (!base::ResolveIpv4(host, port, addr)) {
     error = NetError::ResolveFailed;
     return nullptr;
   }
-  SocketOwner s(::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
-  if (s.Get() == INVALID_SOCKET) {
+  native->socket.reset(::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
+  if (!native->socket) {
     error = NetError::ConnectFailed;
     return nullptr;
   }
-  FailFastOnLoopback(s.Get(), addr.sin_addr);
+  const SOCKET s = native->socket.get();
+  FailFastOnLoopback(s, addr.sin_addr);
   u_long nonBlocking = 1;  // only for the timed connect
-  ::ioctlsocket(s.Get(), FIONBIO, &nonBlocking);
-  if (::connect(s.Get(), reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == SOCKET_ERROR) {
+  ::ioctlsocket(s, FIONBIO, &nonBlocking);
+  if (::connect(s, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == SOCKET_ERROR) {
     const int code = ::WSAGetLastError();
     if (code == WSAECONNREFUSED) {
       error = NetError::ConnectRefused;
@@ -100,35 +96,33 @@ std::unique_ptr<TcpSocket> TcpSocket::Connect(const std::string& host, std::uint
     fd_set writable, failed;
     FD_ZERO(&writable);
     FD_ZERO(&failed);
-    FD_SET(s.Get(), &writable);
-    FD_SET(s.Get(), &failed);
+    FD_SET(s, &writable);
+    FD_SET(s, &failed);
     timeval tv = ToTimeval(connectTimeoutMs);
     const int ready = ::select(0, nullptr, &writable, &failed, &tv);
     if (ready == 0) {
       error = NetError::ConnectTimeout;
       return nullptr;
     }
-    if (ready == SOCKET_ERROR || FD_ISSET(s.Get(), &failed) || !FD_ISSET(s.Get(), &writable)) {
+    if (ready == SOCKET_ERROR || FD_ISSET(s, &failed) || !FD_ISSET(s, &writable)) {
       int soError = 0;
       int len = sizeof soError;
-      ::getsockopt(s.Get(), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&soError), &len);
+      ::getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&soError), &len);
       error = soError == WSAECONNREFUSED ? NetError::ConnectRefused : NetError::ConnectFailed;
       return nullptr;
     }
   }
   u_long blocking = 0;
-  ::ioctlsocket(s.Get(), FIONBIO, &blocking);
+  ::ioctlsocket(s, FIONBIO, &blocking);
   // Header block and body are two writes; without this the body would wait for an ACK.
   BOOL noDelay = TRUE;
-  ::setsockopt(s.Get(), IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay), sizeof noDelay);
+  ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay), sizeof noDelay);
   error = NetError::None;
-  return std::make_unique<TcpSocket>(ConnectedKey{}, static_cast<Handle>(s.Release()));
+  return std::make_unique<TcpSocket>(ConnectedKey{}, std::move(native));
 }
 
-TcpSocket::~TcpSocket() { ::closesocket(static_cast<SOCKET>(handle_)); }
-
 ReadResult TcpSocket::Read(char* buffer, std::size_t capacity, int timeoutMs) {
-  const SOCKET s = static_cast<SOCKET>(handle_);
+  const SOCKET s = native_->socket.get();
   fd_set readable;
   FD_ZERO(&readable);
   FD_SET(s, &readable);
@@ -145,7 +139,7 @@ ReadResult TcpSocket::Read(char* buffer, std::size_t capacity, int timeoutMs) {
 }
 
 bool TcpSocket::Write(const char* data, std::size_t size, int timeoutMs) {
-  const SOCKET s = static_cast<SOCKET>(handle_);
+  const SOCKET s = native_->socket.get();
   const DWORD start = ::GetTickCount();
   const DWORD budget = timeoutMs > 0 ? static_cast<DWORD>(timeoutMs) : 0;
   while (size > 0) {

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "AsciiText.h"
+#include "base/AsciiText.h"
 
 namespace {
 

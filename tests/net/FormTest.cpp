@@ -8,7 +8,7 @@
 #include "FormEncoding.h"
 #include "HttpComm.h"
 #include "NameValueList.h"
-#include "SecureWipe.h"
+#include "base/SecureWipe.h"
 
 namespace {
 

@@ -131,7 +131,6 @@ TEST(Loopback, ConnectTimeOut) {
   std::uint16_t port = 0;
   const testsock::Sock listener = testsock::Listen(0, &port, 1);
   ASSERT_NE(listener, testsock::kInvalid);
-  SocketLibrary library;
   std::vector<std::unique_ptr<TcpSocket>> fillers;
   bool full = false;
   for (int i = 0; i < 32 && !full; ++i) {

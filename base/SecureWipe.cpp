@@ -10,18 +10,19 @@ void SecureWipeBytes(void* data, std::size_t size) {
 #endif
 }
 
-void SecureWipe(std::string& text) {
-  // Growing to the capacity never reallocates, and exposes the bytes a shorter value left behind.
-  text.resize(text.capacity());
-  SecureWipeBytes(&text[0], text.size());
-  text.clear();
+namespace {
+// Growing to the capacity never reallocates, and exposes the bytes a shorter value left behind.
+template <class Buffer>
+void WipeCapacity(Buffer& buffer) {
+  buffer.resize(buffer.capacity());
+  SecureWipeBytes(buffer.data(), buffer.size() * sizeof(buffer[0]));
+  buffer.clear();
 }
+}  // namespace
 
-void SecureWipe(std::vector<char>& bytes) {
-  bytes.resize(bytes.capacity());
-  SecureWipeBytes(bytes.data(), bytes.size());
-  bytes.clear();
-}
+void SecureWipe(std::string& text) { WipeCapacity(text); }
+void SecureWipe(std::vector<char>& bytes) { WipeCapacity(bytes); }
+void SecureWipe(std::vector<wchar_t>& text) { WipeCapacity(text); }
 
 void SecureWipe(std::vector<std::string>& lines) {
   for (std::string& line : lines) SecureWipe(line);

@@ -11,4 +11,17 @@
 void SecureWipeBytes(void* data, std::size_t size);
 void SecureWipe(std::string& text);
 void SecureWipe(std::vector<char>& bytes);
+void SecureWipe(std::vector<wchar_t>& text);
 void SecureWipe(std::vector<std::string>& lines);
+
+// Wipes a string that held the password when the scope ends, on every way out.
+class ScopedWipe {
+ public:
+  explicit ScopedWipe(std::string& text) : text_(text) {}
+  ~ScopedWipe() { SecureWipe(text_); }
+  ScopedWipe(const ScopedWipe&) = delete;
+  ScopedWipe& operator=(const ScopedWipe&) = delete;
+
+ private:
+  std::string& text_;
+};

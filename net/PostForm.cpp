@@ -1,0 +1,11 @@
+// The product's post: the form goes over TCP. Kept apart from the rest of the client so a
+// build that brings its own transport (the fuzzer) links no socket code.
+#include "HttpComm.h"
+#include "TcpSocket.h"
+
+int PostForm(const std::string& url, const NameValueList* list, std::string& responseText) {
+  const Connector tcp = [](const Url& target, int connectTimeoutMs, NetError& error) -> std::unique_ptr<ByteStream> {
+    return TcpSocket::Connect(target.host, target.port, connectTimeoutMs, error);
+  };
+  return PostFormOver(tcp, url, list, responseText);
+}
