@@ -522,30 +522,36 @@ TEST(LoginScale, At96DpiEveryPixelIsAsBefore) {
     Rest(dlg);
     ASSERT_TRUE(CrossLooks(dlg, false)) << "not fully painted";
     ASSERT_TRUE(PillLooks(dlg, kExit, false)) << "not fully painted";
-    const ScreenShot shot = TakeClientShot(dlg);
     if (std::getenv("QZ_WRITE_GOLDEN")) {
-      ASSERT_TRUE(WriteGolden(shot, QZ_GOLDEN_96DPI));
+      ASSERT_TRUE(WriteGolden(TakeClientShot(dlg), QZ_GOLDEN_96DPI));
       return;
     }
     pngimage::TPNGObject png;
     png.LoadFromBytes(ReadFile(QZ_GOLDEN_96DPI));
-    ASSERT_EQ(png.Width(), shot.Width());
-    ASSERT_EQ(png.Height(), shot.Height());
     const std::vector<uint8_t> want = png.ToRGBA8();
     const RECT caret{63 + 2, 53 + 2, 63 + 188 - 2, 53 + 21 - 2};
     int differing = 0;
     std::string first;
-    for (int y = 0; y < shot.Height(); ++y)
-      for (int x = 0; x < shot.Width(); ++x) {
-        const POINT p{x, y};
-        if (PtInRect(&caret, p)) continue;
-        const uint8_t* w = &want[(static_cast<size_t>(y) * shot.Width() + x) * 4];
-        const COLORREF seen = shot.ColorAt(x, y);
-        if (seen != RGB(w[0], w[1], w[2]) && differing++ == 0)
-          first = "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " + ColorText(seen) + ", was " +
-                  ColorText(RGB(w[0], w[1], w[2]));
-      }
-    EXPECT_EQ(differing, 0) << "first " << first;
+    // The edit boxes paint themselves, after the form: on a busy machine the password box
+    // can still be blank when the form's own pictures are done, so compare until they agree.
+    WaitFor([&] {
+      const ScreenShot shot = TakeClientShot(dlg);
+      differing = -1;
+      if (png.Width() != shot.Width() || png.Height() != shot.Height()) return false;
+      differing = 0;
+      for (int y = 0; y < shot.Height(); ++y)
+        for (int x = 0; x < shot.Width(); ++x) {
+          const POINT p{x, y};
+          if (PtInRect(&caret, p)) continue;
+          const uint8_t* w = &want[(static_cast<size_t>(y) * shot.Width() + x) * 4];
+          const COLORREF seen = shot.ColorAt(x, y);
+          if (seen != RGB(w[0], w[1], w[2]) && differing++ == 0)
+            first = "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " + ColorText(seen) + ", was " +
+                    ColorText(RGB(w[0], w[1], w[2]));
+        }
+      return differing == 0;
+    }, 5000);
+    EXPECT_EQ(differing, 0) << "first " << first << " (-1: the window's size differs from the golden image)";
   });
 }
 
