@@ -90,12 +90,13 @@ enum TPosition : uint8_t {
 // Modal results.
 constexpr int mrNone = 0, mrOk = 1, mrCancel = 2;
 
-// The top-level window. A subclass registers its handlers, then reads its design (from a
-// resource of this library, or from text in tests), then looks up its controls:
+// The top-level window. A subclass registers its handlers, then reads its design text
+// (however the caller stores it: a resource of this library, or text in tests), then looks
+// up its controls:
 //
 //   TMyForm(TComponent* owner) : TForm(owner) {
 //     RegisterHandler("btnOkClick", [this](TObject* s) { btnOkClick(s); });
-//     ReadDesignResource("TMYFORM");
+//     ReadDesign(designText);
 //     btnOk = FindChild<TPNGButton>("btnOk");
 //   }
 //
@@ -157,8 +158,6 @@ class TForm : public TWinControl {
   // child objects are created through the class registry, owned by and parented to the
   // form. Then scales for the screen (see ScaleForScreen). Throws EDesignError.
   void ReadDesign(const std::string& text);
-  // Same, from an RT_RCDATA resource of the module this library is linked into.
-  void ReadDesignResource(const char* resourceName);
 
   // The child component named `name`, of type T; throws EDesignError when missing or of
   // another type.
