@@ -9,20 +9,19 @@ namespace forms {
 class TForm::Reader : public DesignReader {
  public:
   explicit Reader(TForm& form) : form_(form) {}
-  TNotifyEvent NotifyHandler(const std::string& name) override { return Find(form_.notify_handlers_, name); }
-  TMouseEvent MouseHandler(const std::string& name) override { return Find(form_.mouse_handlers_, name); }
-  TMouseMoveEvent MouseMoveHandler(const std::string& name) override {
-    return Find(form_.mouse_move_handlers_, name);
-  }
-  TKeyEvent KeyHandler(const std::string& name) override { return Find(form_.key_handlers_, name); }
-  TKeyPressEvent KeyPressHandler(const std::string& name) override { return Find(form_.key_press_handlers_, name); }
+  TNotifyEvent NotifyHandler(const std::string& name) override { return Find<TNotifyEvent>(name); }
+  TMouseEvent MouseHandler(const std::string& name) override { return Find<TMouseEvent>(name); }
+  TMouseMoveEvent MouseMoveHandler(const std::string& name) override { return Find<TMouseMoveEvent>(name); }
+  TKeyEvent KeyHandler(const std::string& name) override { return Find<TKeyEvent>(name); }
+  TKeyPressEvent KeyPressHandler(const std::string& name) override { return Find<TKeyPressEvent>(name); }
 
  private:
   template <class T>
-  T Find(const NameTable<T>& table, const std::string& name) {
-    const T* found = table.Find(name);
-    if (!found) throw EDesignError("no handler " + name + " of the right kind");
-    return *found;
+  T Find(const std::string& name) {
+    const THandler* found = form_.handlers_.Find(name);
+    const T* handler = found ? std::get_if<T>(found) : nullptr;
+    if (!handler) throw EDesignError("no handler " + name + " of the right kind");
+    return *handler;
   }
   TForm& form_;
 };
@@ -78,15 +77,7 @@ void TForm::ReadDesign(const std::string& text) {
   Loaded();
 }
 
-void TForm::RegisterHandler(const std::string& name, TNotifyEvent handler) { notify_handlers_[name] = std::move(handler); }
-void TForm::RegisterHandler(const std::string& name, TMouseEvent handler) { mouse_handlers_[name] = std::move(handler); }
-void TForm::RegisterHandler(const std::string& name, TMouseMoveEvent handler) {
-  mouse_move_handlers_[name] = std::move(handler);
-}
-void TForm::RegisterHandler(const std::string& name, TKeyEvent handler) { key_handlers_[name] = std::move(handler); }
-void TForm::RegisterHandler(const std::string& name, TKeyPressEvent handler) {
-  key_press_handlers_[name] = std::move(handler);
-}
+void TForm::RegisterHandler(const std::string& name, THandler handler) { handlers_[name] = std::move(handler); }
 
 bool TForm::ReadProperty(const std::string& name, const DesignValue& value, DesignReader& reader) {
   auto ident = [&](std::initializer_list<const char*> names) {

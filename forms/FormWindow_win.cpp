@@ -21,12 +21,12 @@ LRESULT CALLBACK FormWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     form = reinterpret_cast<TForm*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
   }
   if (!form) return DefWindowProcA(hwnd, msg, wp, lp);
-  if (msg == WM_NCDESTROY) {
-    SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
-    form->DetachWindow();
-    return DefWindowProcA(hwnd, msg, wp, lp);
-  }
   try {
+    if (msg == WM_NCDESTROY) {
+      SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
+      form->DetachWindow();
+      return DefWindowProcA(hwnd, msg, wp, lp);
+    }
     const LRESULT result = form->WndProc(msg, wp, lp);
     form->AccessibleChanged();  // the message may have changed what a screen reader sees
     return result;

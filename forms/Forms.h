@@ -9,6 +9,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "Controls.h"
@@ -147,12 +148,10 @@ class TForm : public TWinControl {
 
   TNotifyEvent OnShow;
 
-  // Handler table used by the design's event properties; register before reading.
-  void RegisterHandler(const std::string& name, TNotifyEvent handler);
-  void RegisterHandler(const std::string& name, TMouseEvent handler);
-  void RegisterHandler(const std::string& name, TMouseMoveEvent handler);
-  void RegisterHandler(const std::string& name, TKeyEvent handler);
-  void RegisterHandler(const std::string& name, TKeyPressEvent handler);
+  // The handler table the design's event properties name, one handler of any event kind
+  // per name; register before reading.
+  using THandler = std::variant<TNotifyEvent, TMouseEvent, TMouseMoveEvent, TKeyEvent, TKeyPressEvent>;
+  void RegisterHandler(const std::string& name, THandler handler);
 
   // Reads a design (see Design.h) into this form: its root properties apply to the form,
   // child objects are created through the class registry, owned by and parented to the
@@ -247,11 +246,7 @@ class TForm : public TWinControl {
   std::exception_ptr failure_;
   TWinControl* active_control_ = nullptr;
 
-  NameTable<TNotifyEvent> notify_handlers_;
-  NameTable<TMouseEvent> mouse_handlers_;
-  NameTable<TMouseMoveEvent> mouse_move_handlers_;
-  NameTable<TKeyEvent> key_handlers_;
-  NameTable<TKeyPressEvent> key_press_handlers_;
+  NameTable<THandler> handlers_;
 
   std::unique_ptr<MouseRouter> mouse_;
   std::unique_ptr<AccessibleHost> accessible_;  // once a screen reader asked, while the window lives
