@@ -9,6 +9,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "Controls.h"
@@ -90,12 +91,13 @@ enum TPosition : uint8_t {
 // Modal results.
 constexpr int mrNone = 0, mrOk = 1, mrCancel = 2;
 
-// The top-level window. A subclass registers its handlers, then reads its design (from a
-// resource of this library, or from text in tests), then looks up its controls:
+// The top-level window. A subclass registers its handlers, then reads its design text
+// (however the caller stores it: a resource of this library, or text in tests), then looks
+// up its controls:
 //
 //   TMyForm(TComponent* owner) : TForm(owner) {
 //     RegisterHandler("btnOkClick", [this](TObject* s) { btnOkClick(s); });
-//     ReadDesignResource("TMYFORM");
+//     ReadDesign(designText);
 //     btnOk = FindChild<TPNGButton>("btnOk");
 //   }
 //
@@ -146,19 +148,15 @@ class TForm : public TWinControl {
 
   TNotifyEvent OnShow;
 
-  // Handler table used by the design's event properties; register before reading.
-  void RegisterHandler(const std::string& name, TNotifyEvent handler);
-  void RegisterHandler(const std::string& name, TMouseEvent handler);
-  void RegisterHandler(const std::string& name, TMouseMoveEvent handler);
-  void RegisterHandler(const std::string& name, TKeyEvent handler);
-  void RegisterHandler(const std::string& name, TKeyPressEvent handler);
+  // The handler table the design's event properties name, one handler of any event kind
+  // per name; register before reading.
+  using THandler = std::variant<TNotifyEvent, TMouseEvent, TMouseMoveEvent, TKeyEvent, TKeyPressEvent>;
+  void RegisterHandler(const std::string& name, THandler handler);
 
   // Reads a design (see Design.h) into this form: its root properties apply to the form,
   // child objects are created through the class registry, owned by and parented to the
   // form. Then scales for the screen (see ScaleForScreen). Throws EDesignError.
   void ReadDesign(const std::string& text);
-  // Same, from an RT_RCDATA resource of the module this library is linked into.
-  void ReadDesignResource(const char* resourceName);
 
   // The child component named `name`, of type T; throws EDesignError when missing or of
   // another type.
@@ -248,11 +246,7 @@ class TForm : public TWinControl {
   std::exception_ptr failure_;
   TWinControl* active_control_ = nullptr;
 
-  NameTable<TNotifyEvent> notify_handlers_;
-  NameTable<TMouseEvent> mouse_handlers_;
-  NameTable<TMouseMoveEvent> mouse_move_handlers_;
-  NameTable<TKeyEvent> key_handlers_;
-  NameTable<TKeyPressEvent> key_press_handlers_;
+  NameTable<THandler> handlers_;
 
   std::unique_ptr<MouseRouter> mouse_;
   std::unique_ptr<AccessibleHost> accessible_;  // once a screen reader asked, while the window lives

@@ -1,0 +1,265 @@
+// The form's window: its creation, styles, placement, showing, and its window procedure.
+#include "Forms.h"
+
+#include <algorithm>
+
+#include "Accessible_win.h"
+#include "FormMouse_win.h"
+#include "WinHandles.h"
+#include "WindowClass_win.h"
+
+namespace forms {
+
+namespace {
+LRESULT CALLBACK FormWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  TForm* form;
+  if (msg == WM_NCCREATE) {
+    form = static_cast<TForm*>(reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams);
+    SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+    form->AttachWindow(hwnd);
+  } else {
+    form = reinterpret_cast<TForm*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+  }
+  if (!form) return DefWindowProcA(hwnd, msg, wp, lp);
+  try {
+    if (msg == WM_NCDESTROY) {
+      SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
+      form->DetachWindow();
+      return DefWindowProcA(hwnd, msg, wp, lp);
+    }
+    const LRESULT result = form->WndProc(msg, wp, lp);
+    form->AccessibleChanged();  // the message may have changed what a screen reader sees
+    return result;
+  } catch (...) {
+    form->HandleCallbackFailure(std::current_exception());
+    return msg == WM_NCCREATE ? FALSE : 0;
+  }
+}
+}  // namespace
+
+TForm::TForm(TComponent* owner) : TWinControl(owner), mouse_(std::make_unique<MouseRouter>(*this)) {
+  SetClientSize(320, 240);
+}
+
+TForm::~TForm() {
+  // The windows go first, while every control they may still call on exists; then the
+  // owned components, newest first, while the form's own members are still alive.
+  try {
+    DestroyHandle();
+  } catch (...) {
+  }
+  accessible_.reset();  // in case the window went without us
+  DestroyComponents();
+}
+
+void TForm::DetachWindow() {
+  if (accessible_) accessible_->Disconnect();
+  SetHandle(nullptr);
+  class_ref_.Release();
+}
+
+TForm* TForm::FromWindow(HWND hwnd) {
+  if (!hwnd) return nullptr;
+  HWND root = GetAncestor(hwnd, GA_ROOT);
+  if (!root) return nullptr;
+  char name[32] = {};
+  GetClassNameA(root, name, sizeof name);
+  if (std::string(name) != kFormWindowClass ||
+      reinterpret_cast<HMODULE>(GetWindowLongPtrA(root, GWLP_HINSTANCE)) != ThisModule())
+    return nullptr;
+  return reinterpret_cast<TForm*>(GetWindowLongPtrA(root, GWLP_USERDATA));
+}
+
+void TForm::SetCaption(const std::string& caption) {
+  caption_ = caption;
+  if (HandleAllocated()) SetWindowTextA(Handle(), caption_.c_str());
+}
+
+void TForm::SetColor(TColor color) {
+  color_ = color;
+  Invalidate();
+}
+
+DWORD TForm::WindowStyle() const {
+  DWORD style = WS_POPUP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+  switch (border_style_) {
+    case bsNone: break;
+    case bsSingle: style |= WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX; break;
+    case bsSizeable: style |= WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX; break;
+    case bsDialog: style |= WS_CAPTION | WS_SYSMENU | DS_MODALFRAME; break;
+    case bsToolWindow: style |= WS_CAPTION | WS_SYSMENU; break;
+    case bsSizeToolWin: style |= WS_CAPTION | WS_SYSMENU | WS_THICKFRAME; break;
+  }
+  return style;
+}
+
+DWORD TForm::WindowExStyle() const {
+  switch (border_style_) {
+    case bsDialog: return WS_EX_DLGMODALFRAME;
+    case bsToolWindow:
+    case bsSizeToolWin: return WS_EX_TOOLWINDOW;
+    default: return 0;
+  }
+}
+
+SIZE TForm::FrameExtra() const {
+  RECT r{0, 0, 0, 0};
+  AdjustWindowRectEx(&r, WindowStyle(), FALSE, WindowExStyle());
+  return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+void TForm::SetClientSize(int width, int height) {
+  SIZE extra = FrameExtra();
+  SetBounds(Left(), Top(), width + extra.cx, height + extra.cy);
+}
+
+void TForm::SetBounds(int left, int top, int width, int height) {
+  SIZE extra = FrameExtra();
+  client_width_ = std::max(0, width - static_cast<int>(extra.cx));
+  client_height_ = std::max(0, height - static_cast<int>(extra.cy));
+  TControl::SetBounds(left, top, width, height);
+  if (HandleAllocated()) SetWindowPos(Handle(), nullptr, Left(), Top(), Width(), Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+  Realign();
+}
+
+void TForm::Realign() {
+  for (TControl* c : std::vector<TControl*>(Controls()))
+    if (c->Align() == alClient) c->SetBounds(0, 0, client_width_, client_height_);
+}
+
+HWND TForm::CreateWindowHandle(HWND) {
+  class_ref_.Acquire(kFormWindowClass, FormWindowProc);
+  // A pop-up without the layered style; HandleCreated adds it.
+  HWND h = CreateWindowExA(WindowExStyle(), kFormWindowClass, caption_.c_str(), WindowStyle(), Left(), Top(), Width(),
+                           Height(), nullptr, nullptr, ThisModule(), this);
+  if (!h) class_ref_.Release();
+  if (failure_) {
+    // Something thrown while the window was being made: hand it on.
+    std::exception_ptr f = failure_;
+    failure_ = nullptr;
+    if (h) DestroyWindow(h);
+    std::rethrow_exception(f);
+  }
+  return h;
+}
+
+void TForm::HandleCreated() {
+  HWND h = Handle();
+  if (transparent_color_) {
+    SetWindowLongA(h, GWL_EXSTYLE, GetWindowLongA(h, GWL_EXSTYLE) | WS_EX_LAYERED);
+    SetLayeredWindowAttributes(h, ColorToRGB(transparent_color_value_), 0, LWA_COLORKEY);
+  }
+  if (form_style_ == fsStayOnTop) SetWindowPos(h, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void TForm::HandleDestroying() {
+  mouse_ = std::make_unique<MouseRouter>(*this);
+  // Screen readers holding our objects get errors from now on, never a dead control.
+  accessible_.reset();
+}
+
+TControl* TForm::HoveredControl() const { return mouse_ ? mouse_->Hover() : nullptr; }
+
+void TForm::ControlRemoved(TControl* control) {
+  if (mouse_) mouse_->Forget(control);
+  if (active_control_ == control) active_control_ = nullptr;
+}
+
+void TForm::PlaceOnScreen() {
+  if (placed_) return;
+  placed_ = true;
+  int left = Left(), top = Top();
+  if (position_ == poScreenCenter || position_ == poDesktopCenter || position_ == poMainFormCenter ||
+      position_ == poOwnerFormCenter) {
+    // Halves rounded toward zero, then kept inside the virtual desktop's left/top edge.
+    left = (GetSystemMetrics(SM_CXSCREEN) - Width()) / 2;
+    top = (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2;
+    left = std::max(left, GetSystemMetrics(SM_XVIRTUALSCREEN));
+    top = std::max(top, GetSystemMetrics(SM_YVIRTUALSCREEN));
+  }
+  TControl::SetBounds(left, top, Width(), Height());
+  SetWindowPos(Handle(), nullptr, left, top, 0, 0, SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void TForm::Show() {
+  HandleNeeded();
+  if (OnShow) OnShow(this);
+  PlaceOnScreen();
+  ShowWindow(Handle(), SW_SHOW);
+}
+
+void TForm::Hide() {
+  if (HandleAllocated()) ShowWindow(Handle(), SW_HIDE);
+}
+
+void TForm::Close() {
+  if (in_modal_) {
+    modal_result_ = mrCancel;
+  } else {
+    Hide();
+  }
+}
+
+void TForm::HandleCallbackFailure(std::exception_ptr failure) {
+  if (!failure_) failure_ = failure;
+  modal_result_ = mrCancel;
+}
+
+
+LRESULT TForm::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
+  HWND h = Handle();
+  switch (msg) {
+    case WM_PAINT: {
+      PaintScope ps(h);
+      Paint(ps.dc(), ps.area());
+      return 0;
+    }
+    case WM_ERASEBKGND:
+      return 1;  // the paint fills everything, double-buffered
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_MBUTTONDBLCLK:
+    case WM_MOUSELEAVE:
+    case WM_CAPTURECHANGED:
+      return mouse_->Handle(msg, wp, lp);
+    case WM_SETCURSOR:
+      if (reinterpret_cast<HWND>(wp) == h && LOWORD(lp) == HTCLIENT) {
+        POINT p;
+        GetCursorPos(&p);
+        ScreenToClient(h, &p);
+        TControl* c = mouse_->HitTest(p, false);  // a disabled control shows what lies below
+        LPCTSTR id = IDC_ARROW;
+        if (c && c->Cursor() == crHandPoint) id = IDC_HAND;
+        else if (c && c->Cursor() == crIBeam) id = IDC_IBEAM;
+        ::SetCursor(LoadCursor(nullptr, id));
+        return TRUE;
+      }
+      if (reinterpret_cast<HWND>(wp) != h) return FALSE;  // a child sets its own
+      break;
+    case WM_ACTIVATE:
+      if (LOWORD(wp) != WA_INACTIVE && !HIWORD(wp) && FocusActiveControl()) return 0;
+      break;
+    case WM_CLOSE:
+      Close();
+      return 0;
+    case WM_GETOBJECT:
+      if (static_cast<LONG>(static_cast<DWORD>(lp)) == OBJID_CLIENT)
+        if (LRESULT answer = AnswerAccessibleObject(this, wp)) return answer;
+      break;
+    case kAccessibleActionMessage:
+      RunAccessibleAction(wp, lp);
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcA(h, msg, wp, lp);
+}
+
+}  // namespace forms

@@ -1,0 +1,105 @@
+// Windowed controls: the window made on demand, under the parent's, and the child controls
+// they hold.
+#include "Forms.h"
+
+#include <algorithm>
+
+#include "WindowClass_win.h"
+
+namespace forms {
+
+TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
+
+TWinControl::~TWinControl() {
+  // Derived classes destroy their windows themselves; this is the fallback for a window
+  // still alive (no derived step runs any more).
+  if (handle_) {
+    HWND h = handle_;
+    handle_ = nullptr;
+    DestroyWindow(h);
+    UnregisterIdleWindowClasses();
+  }
+  // Children outliving their parent (owned elsewhere) lose it.
+  while (!controls_.empty()) controls_.back()->SetParent(nullptr);
+}
+
+void TWinControl::InsertControl(TControl* control) {
+  if (std::find(controls_.begin(), controls_.end(), control) == controls_.end()) controls_.push_back(control);
+}
+
+void TWinControl::RemoveControl(TControl* control) {
+  auto it = std::find(controls_.begin(), controls_.end(), control);
+  if (it == controls_.end()) return;
+  controls_.erase(it);
+  ControlRemoved(control);
+}
+
+void TWinControl::SetFocus() {
+  if (handle_) ::SetFocus(handle_);
+}
+
+bool TWinControl::Focused() const { return handle_ && GetFocus() == handle_; }
+
+void TWinControl::NotifyFontChanged() {
+  for (TControl* c : std::vector<TControl*>(controls_)) {
+    if (c->ParentFont()) c->ParentFontChanged();
+  }
+}
+
+void TWinControl::FontChanged() {
+  TControl::FontChanged();
+  NotifyFontChanged();
+}
+
+void TWinControl::VisibleChanged() {
+  if (handle_ && Parent()) ShowWindow(handle_, Visible() ? SW_SHOWNA : SW_HIDE);
+}
+
+void TWinControl::CMEnabledChanged() {
+  if (handle_) EnableWindow(handle_, Enabled() ? TRUE : FALSE);
+  TControl::CMEnabledChanged();
+}
+
+void TWinControl::SetBounds(int left, int top, int width, int height) {
+  TControl::SetBounds(left, top, width, height);
+  if (handle_ && Parent()) MoveWindow(handle_, Left(), Top(), Width(), Height(), TRUE);
+}
+
+bool TWinControl::ReadProperty(const std::string& name, const DesignValue& value, DesignReader& reader) {
+  if (name == "TabOrder") {
+    tab_order_ = value.AsInt();
+  } else if (name == "TabStop") {
+    tab_stop_ = value.AsBool();
+  } else {
+    return TControl::ReadProperty(name, value, reader);
+  }
+  return true;
+}
+
+void TWinControl::HandleNeeded() {
+  if (handle_) return;
+  HWND parentWindow = nullptr;
+  if (Parent()) {
+    Parent()->HandleNeeded();
+    parentWindow = Parent()->Handle();
+  }
+  HWND h = CreateWindowHandle(parentWindow);
+  if (!h) throw base::Failure("cannot create window for " + Name());
+  handle_ = h;
+  HandleCreated();
+  for (TControl* c : std::vector<TControl*>(controls_))
+    if (auto* w = dynamic_cast<TWinControl*>(c)) w->HandleNeeded();
+}
+
+void TWinControl::DestroyHandle() {
+  if (!handle_) return;
+  for (TControl* c : std::vector<TControl*>(controls_))
+    if (auto* w = dynamic_cast<TWinControl*>(c)) w->DestroyHandle();
+  HandleDestroying();
+  HWND h = handle_;
+  handle_ = nullptr;
+  if (IsWindow(h)) DestroyWindow(h);
+  UnregisterIdleWindowClasses();
+}
+
+}  // namespace forms
