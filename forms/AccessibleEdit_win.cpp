@@ -13,50 +13,17 @@ namespace {
 // The system's object of an edit box with the name of its label, since the labels are
 // windowless and the system cannot find them. A protected (password) box never gives its
 // text: no value, and nothing the system might derive from the text.
-class EditAccessible final : public IAccessible, public IOleWindow {
+class EditAccessible final : public accimpl::AccessibleObject {
  public:
   // Takes over the reference on `inner`.
   EditAccessible(IAccessible* inner, HWND edit, WideText name, bool isProtected)
       : inner_(inner), edit_(edit), name_(std::move(name)), protected_(isProtected) {}
-
-  // The reference count owns the object, as everywhere in COM.
-  STDMETHODIMP QueryInterface(REFIID riid, void** out) override {
-    if (!out) return E_POINTER;
-    if (riid == __uuidof(IUnknown) || riid == __uuidof(IDispatch) || riid == __uuidof(IAccessible)) {
-      *out = static_cast<IAccessible*>(this);
-    } else if (riid == __uuidof(IOleWindow)) {
-      *out = static_cast<IOleWindow*>(this);
-    } else {
-      *out = nullptr;
-      return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&refs_)); }
-  STDMETHODIMP_(ULONG) Release() override {
-    const LONG left = InterlockedDecrement(&refs_);
-    if (left == 0) delete this;
-    return static_cast<ULONG>(left);
-  }
-
-  STDMETHODIMP GetTypeInfoCount(UINT* count) override {
-    if (!count) return E_POINTER;
-    *count = 0;
-    return S_OK;
-  }
-  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-    return E_NOTIMPL;
-  }
 
   STDMETHODIMP GetWindow(HWND* window) override {
     if (!window) return E_POINTER;
     *window = edit_;
     return IsWindow(edit_) ? S_OK : RPC_E_DISCONNECTED;
   }
-  STDMETHODIMP ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
 
   STDMETHODIMP get_accParent(IDispatch** out) override {
     if (!Alive()) return RPC_E_DISCONNECTED;
@@ -155,10 +122,9 @@ class EditAccessible final : public IAccessible, public IOleWindow {
   STDMETHODIMP put_accValue(VARIANT, BSTR) override { return E_NOTIMPL; }
 
  private:
-  ~EditAccessible() { inner_->Release(); }
+  ~EditAccessible() override { inner_->Release(); }
   bool Alive() const { return IsWindow(edit_) != FALSE; }
 
-  volatile LONG refs_ = 1;
   IAccessible* inner_;
   HWND edit_;
   WideText name_;

@@ -33,47 +33,15 @@ const wchar_t* DefaultActionOf(TAccessibleRole role) {
 // The form's client object: a dialog named after the form, whose children are the listed
 // controls in reading order (child ids 1..n). Windowless controls are simple elements;
 // edit boxes are objects of their own.
-class FormAccessible final : public IAccessible, public IOleWindow {
+class FormAccessible final : public accimpl::AccessibleObject {
  public:
   explicit FormAccessible(AccessibleTree* tree) : tree_(tree) { tree_->AddRef(); }
-
-  STDMETHODIMP QueryInterface(REFIID riid, void** out) override {
-    if (!out) return E_POINTER;
-    if (riid == __uuidof(IUnknown) || riid == __uuidof(IDispatch) || riid == __uuidof(IAccessible)) {
-      *out = static_cast<IAccessible*>(this);
-    } else if (riid == __uuidof(IOleWindow)) {
-      *out = static_cast<IOleWindow*>(this);
-    } else {
-      *out = nullptr;
-      return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&refs_)); }
-  STDMETHODIMP_(ULONG) Release() override {
-    const LONG left = InterlockedDecrement(&refs_);
-    if (left == 0) delete this;
-    return static_cast<ULONG>(left);
-  }
-
-  STDMETHODIMP GetTypeInfoCount(UINT* count) override {
-    if (!count) return E_POINTER;
-    *count = 0;
-    return S_OK;
-  }
-  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-    return E_NOTIMPL;
-  }
 
   STDMETHODIMP GetWindow(HWND* window) override {
     if (!window) return E_POINTER;
     *window = tree_->Window();
     return S_OK;
   }
-  STDMETHODIMP ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
 
   STDMETHODIMP get_accParent(IDispatch** out) override {
     if (!out) return E_POINTER;
@@ -339,7 +307,7 @@ class FormAccessible final : public IAccessible, public IOleWindow {
     HRESULT Make(REFIID riid, void** out) const { return MakeEditObject(window, name, isProtected, riid, out); }
   };
 
-  ~FormAccessible() { tree_->Release(); }
+  ~FormAccessible() override { tree_->Release(); }
 
   bool Connected() const {
     return tree_->Read([](const WideText&, DWORD, const std::vector<AccessibleEntry>&) {});
@@ -395,7 +363,6 @@ class FormAccessible final : public IAccessible, public IOleWindow {
     return PostMessageW(tree_->Window(), kAccessibleActionMessage, what, which) ? S_OK : E_FAIL;
   }
 
-  volatile LONG refs_ = 1;
   AccessibleTree* tree_;
 };
 
