@@ -39,19 +39,23 @@ Picture StoredPicture(const char* family, int percent) {
 }
 
 // One picture of the window at width x height: drawn from the stored scale when there is
-// such a picture, else from the design's.
+// such a picture, else from the design's. Both pill buttons ask for the same pictures at
+// the same size, so each family's result is drawn once and handed out again.
 class Redrawer {
  public:
   explicit Redrawer(int percent) : percent_(percent) {}
 
-  std::vector<uint8_t> Draw(const char* family, const Picture& design, int width, int height) const {
-    Picture stored = percent_ == 100 ? Picture{} : StoredPicture(family, percent_);
+  const std::vector<uint8_t>& Draw(const char* family, const Picture& design, int width, int height) {
+    for (const Drawn& d : drawn_)
+      if (d.family == family && d.width == width && d.height == height) return d.rgba;
+    const Picture stored = percent_ == 100 ? Picture{} : StoredPicture(family, percent_);
     const Picture& from = stored.rgba.empty() ? design : stored;
-    return pngimage::ResampleRGBA8(from.rgba, from.width, from.height, width, height);
+    drawn_.push_back({family, width, height, pngimage::ResampleRGBA8(from.rgba, from.width, from.height, width, height)});
+    return drawn_.back().rgba;
   }
 
   // A button image redrawn to its design size times num/den, rounded as the layout rounds.
-  void Rescale(TPNGObject& image, const char* family, int num, int den) const {
+  void Rescale(TPNGObject& image, const char* family, int num, int den) {
     if (image.Empty()) return;
     Picture design{image.Width(), image.Height(), image.ToRGBA8()};
     const int width = MulDiv(design.width, num, den), height = MulDiv(design.height, num, den);
@@ -60,7 +64,13 @@ class Redrawer {
   }
 
  private:
+  struct Drawn {
+    std::string family;
+    int width, height;
+    std::vector<uint8_t> rgba;
+  };
   int percent_;
+  std::vector<Drawn> drawn_;
 };
 
 }  // namespace
@@ -68,7 +78,7 @@ class Redrawer {
 void UseScaledArtwork(TLoginFrm& form) {
   const int num = form.ScaleNumerator(), den = form.ScaleDenominator();
   if (num == den || num <= 0 || den <= 0) return;
-  const Redrawer redraw(ChooseArtworkScale(num, den));
+  Redrawer redraw(ChooseArtworkScale(num, den));
 
   // The background fills the scaled window (img1 follows the client area).
   forms::TImage& background = *form.img1;

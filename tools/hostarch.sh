@@ -7,9 +7,11 @@ qz_runs_32bit() {
   [ -x /usr/lib/wine/wine ] || return 1
   /usr/lib/wine/wine --version >/dev/null 2>&1
 }
+# Exported, so the scripts ./dev runs (setup, bench) reuse the answer instead of asking again.
 if [ -z "${QZ_WINDOWS_BUILDS:-}" ]; then
   if qz_runs_32bit; then QZ_WINDOWS_BUILDS="win32 win64"; else QZ_WINDOWS_BUILDS="win64"; fi
 fi
+export QZ_WINDOWS_BUILDS
 QZ_WIN32_NOT_RUN_LINE="win32: not run, this machine runs no 32-bit x86 code; win64 ran instead"
 # The build the demo and the benchmarks run: the product as shipped where it can run.
 qz_primary_build() { case " $QZ_WINDOWS_BUILDS " in *" win32 "*) echo win32 ;; *) echo win64 ;; esac; }
