@@ -41,6 +41,34 @@ using UniqueBrush = UniqueHandle<BrushTraits>;
 using UniqueMemoryDc = UniqueHandle<MemoryDcTraits>;
 using UniqueModule = UniqueHandle<ModuleTraits>;
 
+// A handle a window lends (its DC, its input context), given back to that window when the
+// scope ends. `Traits` names the handle type and the two calls:
+//   struct Traits { using Handle = ...; static Handle Get(HWND); static void Give(HWND, Handle); };
+template <class Traits>
+class WindowLoan {
+ public:
+  using Handle = typename Traits::Handle;
+  explicit WindowLoan(HWND hwnd) : hwnd_(hwnd), h_(Traits::Get(hwnd)) {}
+  ~WindowLoan() {
+    if (h_) Traits::Give(hwnd_, h_);
+  }
+  WindowLoan(const WindowLoan&) = delete;
+  WindowLoan& operator=(const WindowLoan&) = delete;
+  Handle get() const { return h_; }
+
+ private:
+  HWND hwnd_;
+  Handle h_;
+};
+
+struct WindowDcTraits {
+  using Handle = HDC;
+  static Handle Get(HWND hwnd) { return GetDC(hwnd); }
+  static void Give(HWND hwnd, Handle dc) { ReleaseDC(hwnd, dc); }
+};
+// A window's DC (the screen's for a null window).
+using WindowDc = WindowLoan<WindowDcTraits>;
+
 // Selects an object into a DC and puts the previous one back when the scope ends. A null
 // object selects nothing; ok() says whether the selection took.
 class SelectScope {

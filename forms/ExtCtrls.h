@@ -56,12 +56,13 @@ class TTimer : public TComponent {
   bool ReadProperty(const std::string& name, const DesignValue& value, DesignReader& reader) override;
   void Loaded() override;
 
-  // Internal: one tick from the timer window; its window has gone.
-  void Tick();
-  void WindowGone();
+  // Internal: the timer window's messages (see WindowProcedure_win.h).
+  LRESULT WindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  LRESULT WindowDestroyed(HWND hwnd, WPARAM wp, LPARAM lp);
 
  private:
   void Update();
+  void Tick();
   bool enabled_ = true;
   unsigned interval_ = 1000;
   UniqueWindow window_;       // the hidden window the ticks arrive at

@@ -7,6 +7,7 @@
 #include "Forms.h"
 #include "base/Failure.h"
 #include "WindowClass_win.h"
+#include "WindowProcedure_win.h"
 
 namespace forms {
 
@@ -128,28 +129,6 @@ bool TImage::ReadProperty(const std::string& name, const DesignValue& value, Des
 
 namespace {
 constexpr UINT_PTR kTimerId = 1;
-
-LRESULT CALLBACK TimerWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  TTimer* timer;
-  if (msg == WM_NCCREATE) {
-    timer = static_cast<TTimer*>(reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams);
-    SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(timer));
-  } else {
-    timer = reinterpret_cast<TTimer*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-  }
-  if (timer && msg == WM_NCDESTROY) {
-    SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
-    timer->WindowGone();
-  } else if (timer && msg == WM_TIMER && wp == kTimerId) {
-    try {
-      timer->Tick();
-    } catch (...) {
-      if (auto* form = dynamic_cast<TForm*>(timer->Owner())) form->HandleCallbackFailure(std::current_exception());
-    }
-    return 0;
-  }
-  return DefWindowProcA(hwnd, msg, wp, lp);
-}
 }  // namespace
 
 TTimer::TTimer(TComponent* owner) : TComponent(owner) {}
@@ -171,9 +150,18 @@ void TTimer::SetInterval(unsigned ms) {
 
 void TTimer::Loaded() { Update(); }
 
-void TTimer::WindowGone() {
+LRESULT TTimer::WindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_TIMER && wp == kTimerId) {
+    Tick();
+    return 0;
+  }
+  return DefWindowProcA(hwnd, msg, wp, lp);
+}
+
+LRESULT TTimer::WindowDestroyed(HWND hwnd, WPARAM wp, LPARAM lp) {
   (void)window_.release();
   class_ref_.Release();
+  return DefWindowProcA(hwnd, WM_NCDESTROY, wp, lp);
 }
 
 void TTimer::Update() {
@@ -181,7 +169,7 @@ void TTimer::Update() {
   // OnTimer is a plain field, so whether one is assigned is asked at each tick instead.
   if (!enabled_ || interval_ == 0) return;
   if (!window_) {
-    class_ref_.Acquire(kTimerWindowClass, TimerWindowProc);
+    class_ref_.Acquire(kTimerWindowClass, WindowProcedure<TTimer>);
     // A message-only window: never shown, never enumerated with the thread's windows.
     HWND h = CreateWindowExA(0, kTimerWindowClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, ThisModule(), this);
     if (!h) {

@@ -2,13 +2,37 @@
 // loop until a result, and the thread's quit passed on.
 #include "Forms.h"
 
+#include <utility>
 #include <vector>
+
+#include "WindowProcedure_win.h"
 
 namespace forms {
 
 namespace {
-bool g_terminated = false;  // a modal run took the thread's quit message
+bool g_terminated = false;          // a modal run took the thread's quit message
+TForm* g_innermost_run = nullptr;   // the form whose modal run is in progress, if any
+std::exception_ptr g_unclaimed;     // a failure no form claimed while no run was in progress
+
+TForm* FormOf(TComponent* component) {
+  while (component) {
+    if (auto* form = dynamic_cast<TForm*>(component)) return form;
+    auto* control = dynamic_cast<TControl*>(component);
+    component = control && control->Parent() ? control->Parent() : component->Owner();
+  }
+  return nullptr;
+}
 }  // namespace
+
+void ReportCallbackFailure(TComponent* where, std::exception_ptr failure) noexcept {
+  if (TForm* form = FormOf(where)) {
+    form->HandleCallbackFailure(failure);
+  } else if (g_innermost_run) {
+    g_innermost_run->HandleCallbackFailure(failure);
+  } else if (!g_unclaimed) {
+    g_unclaimed = failure;
+  }
+}
 
 namespace application {
 bool Terminated() { return g_terminated; }
@@ -43,11 +67,13 @@ int TForm::ShowModal() {
 
   bool quit = false;
   WPARAM quitCode = 0;
-  failure_ = nullptr;
+  failure_ = std::exchange(g_unclaimed, nullptr);
   in_modal_ = true;
+  TForm* const outerRun = std::exchange(g_innermost_run, this);
   // Runs on every way out: the windows disabled above come back, the quit goes on.
   auto finish = [&] {
     in_modal_ = false;
+    g_innermost_run = outerRun;
     if (HandleAllocated() && GetActiveWindow() != Handle()) activeBefore = nullptr;
     Hide();
     for (HWND w : disabled)

@@ -7,35 +7,9 @@
 #include "FormMouse_win.h"
 #include "WinHandles.h"
 #include "WindowClass_win.h"
+#include "WindowProcedure_win.h"
 
 namespace forms {
-
-namespace {
-LRESULT CALLBACK FormWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  TForm* form;
-  if (msg == WM_NCCREATE) {
-    form = static_cast<TForm*>(reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams);
-    SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
-    form->AttachWindow(hwnd);
-  } else {
-    form = reinterpret_cast<TForm*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-  }
-  if (!form) return DefWindowProcA(hwnd, msg, wp, lp);
-  try {
-    if (msg == WM_NCDESTROY) {
-      SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
-      form->DetachWindow();
-      return DefWindowProcA(hwnd, msg, wp, lp);
-    }
-    const LRESULT result = form->WndProc(msg, wp, lp);
-    form->AccessibleChanged();  // the message may have changed what a screen reader sees
-    return result;
-  } catch (...) {
-    form->HandleCallbackFailure(std::current_exception());
-    return msg == WM_NCCREATE ? FALSE : 0;
-  }
-}
-}  // namespace
 
 TForm::TForm(TComponent* owner) : TWinControl(owner), mouse_(std::make_unique<MouseRouter>(*this)) {
   SetClientSize(320, 240);
@@ -52,10 +26,11 @@ TForm::~TForm() {
   DestroyComponents();
 }
 
-void TForm::DetachWindow() {
+LRESULT TForm::WindowDestroyed(HWND hwnd, WPARAM wp, LPARAM lp) {
   if (accessible_) accessible_->Disconnect();
-  SetHandle(nullptr);
+  ForgetWindow();
   class_ref_.Release();
+  return DefWindowProcA(hwnd, WM_NCDESTROY, wp, lp);
 }
 
 TForm* TForm::FromWindow(HWND hwnd) {
@@ -67,7 +42,7 @@ TForm* TForm::FromWindow(HWND hwnd) {
   if (std::string(name) != kFormWindowClass ||
       reinterpret_cast<HMODULE>(GetWindowLongPtrA(root, GWLP_HINSTANCE)) != ThisModule())
     return nullptr;
-  return reinterpret_cast<TForm*>(GetWindowLongPtrA(root, GWLP_USERDATA));
+  return WindowObject<TForm>(root);
 }
 
 void TForm::SetCaption(const std::string& caption) {
@@ -128,7 +103,7 @@ void TForm::Realign() {
 }
 
 HWND TForm::CreateWindowHandle(HWND) {
-  class_ref_.Acquire(kFormWindowClass, FormWindowProc);
+  class_ref_.Acquire(kFormWindowClass, WindowProcedure<TForm>);
   // A pop-up without the layered style; HandleCreated adds it.
   HWND h = CreateWindowExA(WindowExStyle(), kFormWindowClass, caption_.c_str(), WindowStyle(), Left(), Top(), Width(),
                            Height(), nullptr, nullptr, ThisModule(), this);
@@ -206,9 +181,17 @@ void TForm::HandleCallbackFailure(std::exception_ptr failure) {
 }
 
 
-LRESULT TForm::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
-  HWND h = Handle();
+LRESULT TForm::WindowMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  const LRESULT result = HandleMessage(h, msg, wp, lp);
+  AccessibleChanged();  // the message may have changed what a screen reader sees
+  return result;
+}
+
+LRESULT TForm::HandleMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
+    case WM_NCCREATE:
+      AdoptWindow(h);
+      break;
     case WM_PAINT: {
       PaintScope ps(h);
       Paint(ps.dc(), ps.area());

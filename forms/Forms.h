@@ -15,6 +15,7 @@
 #include "Controls.h"
 #include "Design.h"
 #include "NameTable.h"
+#include "WinHandles.h"
 #include "WindowClass_win.h"
 
 namespace forms {
@@ -31,8 +32,8 @@ class TWinControl : public TControl {
   explicit TWinControl(TComponent* owner);
   ~TWinControl() override;
 
-  HWND Handle() const { return handle_; }
-  bool HandleAllocated() const { return handle_ != nullptr; }
+  HWND Handle() const { return window_.get(); }
+  bool HandleAllocated() const { return static_cast<bool>(window_); }
 
   // Child controls in creation (paint) order.
   const std::vector<TControl*>& Controls() const { return controls_; }
@@ -69,13 +70,16 @@ class TWinControl : public TControl {
   virtual void HandleDestroying() {}
   // A child control is leaving (destroyed or re-parented): forget references to it.
   virtual void ControlRemoved(TControl*) {}
-  void SetHandle(HWND handle) { handle_ = handle; }
+  // Takes `hwnd` as this control's window (nothing happens if it already is).
+  void AdoptWindow(HWND hwnd);
+  // The window went without DestroyHandle (WM_NCDESTROY): it is forgotten, not destroyed.
+  void ForgetWindow() { (void)window_.release(); }
   void FontChanged() override;
   void VisibleChanged() override;
   void CMEnabledChanged() override;
 
  private:
-  HWND handle_ = nullptr;
+  UniqueWindow window_;
   std::vector<TControl*> controls_;
   int tab_order_ = -1;
   bool tab_stop_ = false;
@@ -183,17 +187,15 @@ class TForm : public TWinControl {
 
   bool ReadProperty(const std::string& name, const DesignValue& value, DesignReader& reader) override;
 
-  // Internal: the form's window procedure, reached from the shared static procedure.
-  LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp);
+  // Internal: the form's window's messages (see WindowProcedure_win.h).
+  LRESULT WindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  LRESULT WindowDestroyed(HWND hwnd, WPARAM wp, LPARAM lp);
   // Internal: stores a failure caught at a system callback and ends the modal run.
   void HandleCallbackFailure(std::exception_ptr failure);
   // Internal: the form whose window is, or contains, `hwnd` (null if none of ours).
   static TForm* FromWindow(HWND hwnd);
   // Internal: a windowed child has just received the keyboard focus.
   void ControlFocused(TWinControl* control);
-  // Internal: the static window procedure's bookkeeping.
-  void AttachWindow(HWND hwnd) { SetHandle(hwnd); }
-  void DetachWindow();
 
   // Accessibility (FormAccessibility_win.cpp). Answers WM_GETOBJECT(OBJID_CLIENT) for the
   // form itself or for one of its windowed controls (`who`); 0: let the system answer.
@@ -213,6 +215,7 @@ class TForm : public TWinControl {
   class MouseRouter;
   friend class Reader;
 
+  LRESULT HandleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   DWORD WindowStyle() const;
   DWORD WindowExStyle() const;
   SIZE FrameExtra() const;

@@ -45,8 +45,9 @@ class TRzEdit : public TWinControl {
 
   bool ReadProperty(const std::string& name, const DesignValue& value, DesignReader& reader) override;
 
-  // Internal: the subclassed edit's window procedure.
-  LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  // Internal: the subclassed box's messages (see WindowProcedure_win.h).
+  LRESULT WindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  LRESULT WindowDestroyed(HWND hwnd, WPARAM wp, LPARAM lp);
 
  protected:
   HWND CreateWindowHandle(HWND parent) override;
@@ -66,6 +67,11 @@ class TRzEdit : public TWinControl {
   void TypeComposedText(HWND hwnd);
   // Overwrites the window's text in place with filler of the same length, keeping no undo.
   void OverwriteWindowText(HWND hwnd);
+  // The window is going: its text is kept in text_ (a password box's then overwritten in
+  // the window). Runs unhooked, so the box itself answers.
+  void KeepText(HWND hwnd);
+  // Gives the window back its own procedure and lets go of it.
+  void Unhook(HWND hwnd) noexcept;
   std::string text_;  // held while there is no window
   int max_length_ = 0;
   char password_char_ = 0;

@@ -8,6 +8,7 @@
 #include "WinHandles.h"
 #include "base/SecureWipe.h"
 #include "WindowClass_win.h"
+#include "WindowProcedure_win.h"
 
 namespace forms {
 
@@ -48,32 +49,13 @@ TForm* FormOf(TControl* control) {
   return nullptr;
 }
 
-LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  auto* edit = reinterpret_cast<TRzEdit*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (!edit) return DefWindowProcW(hwnd, msg, wp, lp);
-  try {
-    return edit->EditProc(hwnd, msg, wp, lp);
-  } catch (...) {
-    if (TForm* form = FormOf(edit)) form->HandleCallbackFailure(std::current_exception());
-    return 0;
-  }
-}
-
 // The window's input context, released again when the scope ends.
-class ImeContext {
- public:
-  explicit ImeContext(HWND hwnd) : hwnd_(hwnd), imc_(ImmGetContext(hwnd)) {}
-  ~ImeContext() {
-    if (imc_) ImmReleaseContext(hwnd_, imc_);
-  }
-  ImeContext(const ImeContext&) = delete;
-  ImeContext& operator=(const ImeContext&) = delete;
-  HIMC get() const { return imc_; }
-
- private:
-  HWND hwnd_;
-  HIMC imc_;
+struct ImeContextTraits {
+  using Handle = HIMC;
+  static Handle Get(HWND hwnd) { return ImmGetContext(hwnd); }
+  static void Give(HWND hwnd, Handle imc) { ImmReleaseContext(hwnd, imc); }
 };
+using ImeContext = base::WindowLoan<ImeContextTraits>;
 
 constexpr LPARAM kResultFlags = GCS_RESULTSTR | GCS_RESULTCLAUSE | GCS_RESULTREADSTR | GCS_RESULTREADCLAUSE;
 
@@ -130,9 +112,9 @@ void TRzEdit::HandleCreated() {
   SecureWipe(text_);  // the window holds the text now
   // Wide procedures: an ANSI subclass would receive a double-byte character as two
   // separately converted bytes.
-  SetWindowLongPtrW(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  BindWindowObject(h, this);
   base_proc_ = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&EditWindowProc)));
+      SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WindowProcedure<TRzEdit>)));
   ApplyFont();
   SendMessageW(h, EM_LIMITTEXT, static_cast<WPARAM>(max_length_), 0);
   if (password_char_) SendMessageW(h, EM_SETPASSWORDCHAR, static_cast<unsigned char>(password_char_), 0);
@@ -140,10 +122,42 @@ void TRzEdit::HandleCreated() {
 
 void TRzEdit::HandleDestroying() {
   HWND h = Handle();
-  text_ = Text();
-  if (password_char_) OverwriteWindowText(h);
-  if (base_proc_) SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(base_proc_));
-  SetWindowLongPtrW(h, GWLP_USERDATA, 0);
+  Unhook(h);
+  KeepText(h);
+}
+
+LRESULT TRzEdit::WindowDestroyed(HWND hwnd, WPARAM wp, LPARAM lp) {
+  // The box is going from under us (its parent window was destroyed by someone else): the
+  // control keeps the text as when DestroyHandle takes the window, then the box frees what
+  // it holds.
+  const WNDPROC base = base_proc_;
+  Unhook(hwnd);
+  std::exception_ptr failure;
+  try {
+    KeepText(hwnd);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  ForgetWindow();
+  const LRESULT result = base ? CallWindowProcW(base, hwnd, WM_NCDESTROY, wp, lp) : DefWindowProcW(hwnd, WM_NCDESTROY, wp, lp);
+  if (failure) std::rethrow_exception(failure);
+  return result;
+}
+
+void TRzEdit::KeepText(HWND hwnd) {
+  std::exception_ptr failure;
+  try {
+    text_ = Text();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (password_char_) OverwriteWindowText(hwnd);  // even when the copy failed
+  if (failure) std::rethrow_exception(failure);
+}
+
+void TRzEdit::Unhook(HWND hwnd) noexcept {
+  if (base_proc_) SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(base_proc_));
+  BindWindowObject(hwnd, nullptr);
   base_proc_ = nullptr;
 }
 
@@ -198,7 +212,7 @@ void TRzEdit::SetFocus() {
   }
 }
 
-LRESULT TRzEdit::EditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT TRzEdit::WindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   WNDPROC base = base_proc_;
   switch (msg) {
     case WM_KEYDOWN:
@@ -292,7 +306,7 @@ void TRzEdit::TypeComposedText(HWND hwnd) {
   for (wchar_t ch : result) {
     if (ch == 0) break;
     // The same path as a typed character: the filter, then the box's own insertion.
-    EditProc(hwnd, WM_CHAR, ch, 1);
+    WindowMessage(hwnd, WM_CHAR, ch, 1);
     if (!IsWindow(hwnd)) break;  // a handler may have ended the window
   }
   SecureWipe(result);

@@ -13,10 +13,8 @@ TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
 TWinControl::~TWinControl() {
   // Derived classes destroy their windows themselves; this is the fallback for a window
   // still alive (no derived step runs any more).
-  if (handle_) {
-    HWND h = handle_;
-    handle_ = nullptr;
-    DestroyWindow(h);
+  if (window_) {
+    window_.reset();
     UnregisterIdleWindowClasses();
   }
   // Children outliving their parent (owned elsewhere) lose it.
@@ -35,10 +33,10 @@ void TWinControl::RemoveControl(TControl* control) {
 }
 
 void TWinControl::SetFocus() {
-  if (handle_) ::SetFocus(handle_);
+  if (window_) ::SetFocus(window_.get());
 }
 
-bool TWinControl::Focused() const { return handle_ && GetFocus() == handle_; }
+bool TWinControl::Focused() const { return window_ && GetFocus() == window_.get(); }
 
 void TWinControl::NotifyFontChanged() {
   for (TControl* c : std::vector<TControl*>(controls_)) {
@@ -52,17 +50,17 @@ void TWinControl::FontChanged() {
 }
 
 void TWinControl::VisibleChanged() {
-  if (handle_ && Parent()) ShowWindow(handle_, Visible() ? SW_SHOWNA : SW_HIDE);
+  if (window_ && Parent()) ShowWindow(window_.get(), Visible() ? SW_SHOWNA : SW_HIDE);
 }
 
 void TWinControl::CMEnabledChanged() {
-  if (handle_) EnableWindow(handle_, Enabled() ? TRUE : FALSE);
+  if (window_) EnableWindow(window_.get(), Enabled() ? TRUE : FALSE);
   TControl::CMEnabledChanged();
 }
 
 void TWinControl::SetBounds(int left, int top, int width, int height) {
   TControl::SetBounds(left, top, width, height);
-  if (handle_ && Parent()) MoveWindow(handle_, Left(), Top(), Width(), Height(), TRUE);
+  if (window_ && Parent()) MoveWindow(window_.get(), Left(), Top(), Width(), Height(), TRUE);
 }
 
 bool TWinControl::ReadProperty(const std::string& name, const DesignValue& value, DesignReader& reader) {
@@ -76,8 +74,12 @@ bool TWinControl::ReadProperty(const std::string& name, const DesignValue& value
   return true;
 }
 
+void TWinControl::AdoptWindow(HWND hwnd) {
+  if (window_.get() != hwnd) window_.reset(hwnd);
+}
+
 void TWinControl::HandleNeeded() {
-  if (handle_) return;
+  if (window_) return;
   HWND parentWindow = nullptr;
   if (Parent()) {
     Parent()->HandleNeeded();
@@ -85,20 +87,18 @@ void TWinControl::HandleNeeded() {
   }
   HWND h = CreateWindowHandle(parentWindow);
   if (!h) throw base::Failure("cannot create window for " + Name());
-  handle_ = h;
+  AdoptWindow(h);
   HandleCreated();
   for (TControl* c : std::vector<TControl*>(controls_))
     if (auto* w = dynamic_cast<TWinControl*>(c)) w->HandleNeeded();
 }
 
 void TWinControl::DestroyHandle() {
-  if (!handle_) return;
+  if (!window_) return;
   for (TControl* c : std::vector<TControl*>(controls_))
     if (auto* w = dynamic_cast<TWinControl*>(c)) w->DestroyHandle();
   HandleDestroying();
-  HWND h = handle_;
-  handle_ = nullptr;
-  if (IsWindow(h)) DestroyWindow(h);
+  window_.reset();  // its WM_NCDESTROY finds it already forgotten here
   UnregisterIdleWindowClasses();
 }
 

@@ -15,23 +15,8 @@ using base::UniqueBitmap;
 using base::UniqueBrush;
 using base::UniqueMemoryDc;
 using base::UniqueWindow;
+using base::WindowDc;
 using base::SelectScope;
-
-// A window's DC, released with its window.
-class WindowDc {
- public:
-  explicit WindowDc(HWND hwnd) : hwnd_(hwnd), dc_(GetDC(hwnd)) {}
-  ~WindowDc() {
-    if (dc_) ReleaseDC(hwnd_, dc_);
-  }
-  WindowDc(const WindowDc&) = delete;
-  WindowDc& operator=(const WindowDc&) = delete;
-  HDC get() const { return dc_; }
-
- private:
-  HWND hwnd_;
-  HDC dc_;
-};
 
 // BeginPaint .. EndPaint.
 class PaintScope {

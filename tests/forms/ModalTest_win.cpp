@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "FormsTestSupport_win.h"
@@ -201,6 +203,77 @@ TEST_F(ModalRun, AFailureInATimerHandlerEndsTheRunToo) {
   }
   EXPECT_EQ(result, -1) << "the failure, not a result, came back";
   EXPECT_TRUE(IsWindowEnabled(host.hwnd));
+}
+
+// Every kind of window of the toolkit reports a failure the same way, whoever owns it.
+TEST_F(ModalRun, AFailureInAnEditBoxOrALooseTimerEndsTheRunToo) {
+  struct Case {
+    const char* what;
+    std::function<void(TForm&, TTimer&)> arm;
+    std::function<void(HWND dialog)> drive;  // none: the run ends by itself
+  };
+  const Case cases[] = {
+      {"key failed",
+       [](TForm& form, TTimer&) {
+         for (const char* name : {"edFirst", "edSecond"})
+           form.FindChild<TRzEdit>(name)->OnKeyPress = [](TObject*, char&) { throw std::runtime_error("key failed"); };
+       },
+       [](HWND dialog) {
+         WaitFor([&] { return GetForegroundWindow() == dialog; }, 5000);
+         qztest::TypeText(L"a");
+       }},
+      // A timer no component owns: no form claims it, so the run in progress ends.
+      {"loose tick",
+       [](TForm&, TTimer& loose) {
+         loose.SetInterval(20);
+         loose.OnTimer = [](TObject*) { throw std::runtime_error("loose tick"); };
+       },
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();  // a fresh form each
+    TTimer loose(nullptr);
+    loose.SetEnabled(false);
+    c.arm(*form, loose);
+    loose.SetEnabled(loose.OnTimer != nullptr);
+    std::string caught;
+    try {
+      if (c.drive) {
+        RunWith(c.drive);
+      } else {
+        form->ShowModal();
+      }
+    } catch (const std::runtime_error& e) {
+      caught = e.what();
+    }
+    EXPECT_EQ(caught, c.what);
+    EXPECT_FALSE(IsWindowVisible(form->Handle()));
+    shown = nullptr;
+  }
+}
+
+// A failure where no run is in progress and no form claims it is kept for the next run,
+// which ends with it at once; the run after that is untouched.
+TEST_F(ModalRun, AFailureWithNoRunInProgressEndsTheNextRunAtItsStart) {
+  int ticks = 0;
+  {
+    TTimer loose(nullptr);
+    loose.SetInterval(20);
+    loose.OnTimer = [&](TObject*) {
+      ++ticks;
+      throw std::runtime_error("tick between runs");
+    };
+    ASSERT_TRUE(qztest::WaitUntil([&] { return ticks >= 2; }));
+  }
+  try {
+    form->ShowModal();
+    ADD_FAILURE() << "the kept failure did not end the run";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "tick between runs") << "the first failure is the one kept";
+  }
+  EXPECT_FALSE(IsWindowVisible(form->Handle()));
+  EXPECT_EQ(RunWith([](HWND dialog) { PostMessageW(dialog, WM_CLOSE, 0, 0); }), mrCancel);
 }
 
 TEST_F(ModalRun, AFailureInOnShowStillGivesTheWindowsBack) {

@@ -537,6 +537,34 @@ TEST(Timer, TicksThroughTheQueueWhileEnabledAndStopsWhenDisabled) {
   EXPECT_EQ(ticks, stoppedAt);
 }
 
+// ---- a window destroyed from outside ---------------------------------------------------------
+
+// The host (or the system) may destroy the form's window without the form: the form and its
+// boxes forget their windows, the boxes keep their text, and showing again makes new ones.
+TEST(WindowGone, TheFormAndItsBoxesForgetTheirWindowsKeepTheTextAndShowAgain) {
+  qztest::Watchdog dog(30000, "window gone");
+  TTestForm form(formstest::StandardDesign());
+  auto* first = form.FindChild<TRzEdit>("edFirst");
+  auto* second = form.FindChild<TRzEdit>("edSecond");
+  form.Show();
+  first->SetText("plain");
+  second->SetText("pw");
+  ASSERT_TRUE(first->HandleAllocated());
+  DestroyWindow(form.Handle());
+  EXPECT_FALSE(form.HandleAllocated());
+  EXPECT_FALSE(first->HandleAllocated());
+  EXPECT_FALSE(second->HandleAllocated());
+  EXPECT_EQ(first->Text(), "plain");
+  EXPECT_EQ(second->Text(), "pw");
+  form.Show();
+  ASSERT_TRUE(IsWindow(form.Handle()));
+  ASSERT_TRUE(second->HandleAllocated());
+  EXPECT_EQ(GetParent(second->Handle()), form.Handle());
+  EXPECT_EQ(WideText(first->Handle()), L"plain");
+  EXPECT_EQ(second->Text(), "pw");
+  form.Hide();
+}
+
 // ---- window classes --------------------------------------------------------------------------
 
 TEST(WindowClasses, RegisteredWhileNeededAndGoneWithTheLastWindow) {
