@@ -1,5 +1,7 @@
 #include "TestSocket.h"
 
+#include "LoopbackAddress.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <netinet/in.h>
@@ -9,17 +11,6 @@
 #include <unistd.h>
 
 namespace testsock {
-
-namespace {
-// 127.0.0.1:port, or another loopback address.
-sockaddr_in Loopback(std::uint16_t port, std::uint32_t address = INADDR_LOOPBACK) {
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(port);
-  addr.sin_addr.s_addr = htonl(address);
-  return addr;
-}
-}  // namespace
 
 void Startup() {}
 

@@ -1,5 +1,7 @@
 #include "TestSocket.h"
 
+#include "LoopbackAddress.h"
+
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
@@ -18,14 +20,6 @@ bool WaitReadable(SOCKET s, int timeoutMs) {
   FD_SET(s, &set);
   timeval tv = ToTimeval(timeoutMs);
   return ::select(0, &set, nullptr, nullptr, &tv) > 0;
-}
-// 127.0.0.1:port, or another loopback address.
-sockaddr_in Loopback(std::uint16_t port, std::uint32_t address = INADDR_LOOPBACK) {
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(port);
-  addr.sin_addr.s_addr = htonl(address);
-  return addr;
 }
 }  // namespace
 
