@@ -1,13 +1,11 @@
 // The dialog read and operated as a screen reader does: AccessibleObjectFromWindow from
 // this thread, the tree with names, roles, states and places, the focus event, the default
 // actions, the password that never comes out, and objects that outlive the window.
-#include <ole2.h>
-#include <oleacc.h>
-
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "Accessibility.h"
 #include "DialogFixture.h"
 #include "FakeCompanion.h"
 #include "FakeLoginService.h"
@@ -16,133 +14,6 @@ namespace wf {
 namespace {
 
 using namespace qztest;
-
-// ---- COM helpers ----------------------------------------------------------------------
-
-// This thread in a single-threaded apartment, as a screen reader's is.
-class ComApartment {
- public:
-  ComApartment() : hr_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
-  ~ComApartment() {
-    if (SUCCEEDED(hr_)) CoUninitialize();
-  }
-  bool Ok() const { return SUCCEEDED(hr_); }
-
- private:
-  HRESULT hr_;
-};
-
-// One reference on a COM object.
-template <class T>
-class Ref {
- public:
-  Ref() = default;
-  explicit Ref(T* p) : p_(p) {}
-  ~Ref() { reset(); }
-  Ref(Ref&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
-  Ref& operator=(Ref&& o) noexcept {
-    if (this != &o) {
-      reset();
-      p_ = o.p_;
-      o.p_ = nullptr;
-    }
-    return *this;
-  }
-  Ref(const Ref&) = delete;
-  Ref& operator=(const Ref&) = delete;
-  T* get() const { return p_; }
-  T* operator->() const { return p_; }
-  T** out() {
-    reset();
-    return &p_;
-  }
-  explicit operator bool() const { return p_ != nullptr; }
-  void reset() {
-    if (p_) p_->Release();
-    p_ = nullptr;
-  }
-
- private:
-  T* p_ = nullptr;
-};
-
-// A VARIANT cleared when it goes.
-struct Var {
-  VARIANT v;
-  Var() { VariantInit(&v); }
-  ~Var() { VariantClear(&v); }
-  Var(const Var&) = delete;
-  Var& operator=(const Var&) = delete;
-};
-
-VARIANT Child(LONG id) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_I4;
-  v.lVal = id;
-  return v;
-}
-
-// A BSTR result as text; "<hr>" marks a failure, "<none>" no text.
-std::wstring TextOf(HRESULT hr, BSTR text) {
-  std::wstring s;
-  if (FAILED(hr)) {
-    s = L"<failed>";
-  } else if (!text) {
-    s = L"<none>";
-  } else {
-    s.assign(text, SysStringLen(text));
-  }
-  if (text) SysFreeString(text);
-  return s;
-}
-
-std::wstring Name(IAccessible* a, LONG id = CHILDID_SELF) {
-  BSTR b = nullptr;
-  HRESULT hr = a->get_accName(Child(id), &b);
-  return TextOf(hr, b);
-}
-std::wstring Value(IAccessible* a, LONG id = CHILDID_SELF) {
-  BSTR b = nullptr;
-  HRESULT hr = a->get_accValue(Child(id), &b);
-  return TextOf(hr, b);
-}
-std::wstring DefaultAction(IAccessible* a, LONG id = CHILDID_SELF) {
-  BSTR b = nullptr;
-  HRESULT hr = a->get_accDefaultAction(Child(id), &b);
-  return TextOf(hr, b);
-}
-LONG Role(IAccessible* a, LONG id = CHILDID_SELF) {
-  Var r;
-  if (FAILED(a->get_accRole(Child(id), &r.v)) || r.v.vt != VT_I4) return -1;
-  return r.v.lVal;
-}
-LONG State(IAccessible* a, LONG id = CHILDID_SELF) {
-  Var s;
-  if (FAILED(a->get_accState(Child(id), &s.v)) || s.v.vt != VT_I4) return -1;
-  return s.v.lVal;
-}
-RECT Location(IAccessible* a, LONG id = CHILDID_SELF) {
-  LONG x = 0, y = 0, w = 0, h = 0;
-  if (FAILED(a->accLocation(&x, &y, &w, &h, Child(id)))) return RECT{-1, -1, -1, -1};
-  return RECT{x, y, x + w, y + h};
-}
-
-Ref<IAccessible> FromWindow(HWND hwnd, LONG objectId, HRESULT* result = nullptr) {
-  Ref<IAccessible> a;
-  HRESULT hr = AccessibleObjectFromWindow(hwnd, static_cast<DWORD>(objectId), __uuidof(IAccessible),
-                                          reinterpret_cast<void**>(a.out()));
-  if (result) *result = hr;
-  return a;
-}
-
-Ref<IAccessible> ChildObject(IAccessible* parent, LONG id) {
-  Ref<IDispatch> d;
-  Ref<IAccessible> a;
-  if (parent->get_accChild(Child(id), d.out()) == S_OK && d)
-    d->QueryInterface(__uuidof(IAccessible), reinterpret_cast<void**>(a.out()));
-  return a;
-}
 
 std::string Rect(const RECT& r) {
   return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
@@ -198,7 +69,7 @@ class AccessTest : public DialogTest {
   IAccessible* D() const { return dialog_object_.get(); }
 
   ComApartment com_;
-  Ref<IAccessible> dialog_object_;
+  ComRef<IAccessible> dialog_object_;
 };
 
 TEST_F(AccessTest, DialogListsEveryControlInReadingOrderWithNamesRolesAndPlaces) {
@@ -244,7 +115,7 @@ TEST_F(AccessTest, DialogListsEveryControlInReadingOrderWithNamesRolesAndPlaces)
       EXPECT_EQ(row.id, hitThere.v.lVal);
     }
     if (isBox) {
-      Ref<IAccessible> box = ChildObject(D(), row.id);
+      ComRef<IAccessible> box = ChildObject(D(), row.id);
       ASSERT_TRUE(box);
       EXPECT_EQ(std::wstring(row.name), Name(box.get()));
       EXPECT_EQ(ROLE_SYSTEM_TEXT, Role(box.get()));
@@ -270,7 +141,7 @@ TEST_F(AccessTest, DialogListsEveryControlInReadingOrderWithNamesRolesAndPlaces)
   Var onBox;
   ASSERT_EQ(S_OK, D()->accHitTest(area.left + kPasswordBox.x, area.top + kPasswordBox.y, &onBox.v));
   ASSERT_EQ(VT_DISPATCH, onBox.v.vt);
-  Ref<IAccessible> boxHit;
+  ComRef<IAccessible> boxHit;
   onBox.v.pdispVal->QueryInterface(__uuidof(IAccessible), reinterpret_cast<void**>(boxHit.out()));
   ASSERT_TRUE(boxHit);
   EXPECT_EQ(std::wstring(L"\x5BC6\x7801"), Name(boxHit.get()));
@@ -292,9 +163,9 @@ TEST_F(AccessTest, PasswordTextNeverComesOutButTheUserNameDoes) {
   FocusBox(password_, kPasswordBox);
   ASSERT_TRUE(TypeInto(password_, L"s3cretXy", "s3cretXy"));
 
-  Ref<IAccessible> userBox = FromWindow(user_, OBJID_CLIENT);
-  Ref<IAccessible> passwordBox = FromWindow(password_, OBJID_CLIENT);
-  Ref<IAccessible> passwordWindow = FromWindow(password_, OBJID_WINDOW);
+  ComRef<IAccessible> userBox = FromWindow(user_, OBJID_CLIENT);
+  ComRef<IAccessible> passwordBox = FromWindow(password_, OBJID_CLIENT);
+  ComRef<IAccessible> passwordWindow = FromWindow(password_, OBJID_WINDOW);
   ASSERT_TRUE(userBox && passwordBox && passwordWindow);
   EXPECT_EQ(std::wstring(L"alice"), Value(userBox.get()));
   EXPECT_EQ(std::wstring(L"<failed>"), Value(passwordBox.get()));
@@ -324,7 +195,7 @@ TEST_F(AccessTest, PasswordTextNeverComesOutButTheUserNameDoes) {
   for (LONG id = 0; id <= kChildCount; ++id) collect(D(), id);
   collect(passwordBox.get(), CHILDID_SELF);
   collect(passwordWindow.get(), CHILDID_SELF);
-  Ref<IAccessible> listed = ChildObject(D(), kPasswordBoxId);
+  ComRef<IAccessible> listed = ChildObject(D(), kPasswordBoxId);
   ASSERT_TRUE(listed);
   collect(listed.get(), CHILDID_SELF);
   for (const std::wstring& t : texts) EXPECT_EQ(std::wstring::npos, t.find(L"s3cret")) << "the password came out";
@@ -358,7 +229,7 @@ TEST_F(AccessTest, MovingTheFocusRaisesTheFocusEventOfTheNamedBox) {
   ASSERT_TRUE(seen) << "no focus event for the password box";
 
   // What a screen reader then asks for the event's object.
-  Ref<IAccessible> focused;
+  ComRef<IAccessible> focused;
   Var child;
   ASSERT_EQ(S_OK, AccessibleObjectFromEvent(password_, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
                                             focused.out(), &child.v));
@@ -470,7 +341,7 @@ TEST_F(AccessTest, NothingIsPressedWhileAMessageBoxOfTheDialogIsUp) {
 
 TEST_F(AccessTest, ObjectsKeptAfterTheDialogEndedAnswerWithErrors) {
   ASSERT_NO_FATAL_FAILURE(OpenAndRead());
-  Ref<IAccessible> box = ChildObject(D(), kUserBoxId);
+  ComRef<IAccessible> box = ChildObject(D(), kUserBoxId);
   ASSERT_TRUE(box);
   ASSERT_EQ(S_OK, D()->accDoDefaultAction(Child(kExit)));
   ASSERT_TRUE(WaitEnded());
