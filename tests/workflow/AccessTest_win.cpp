@@ -45,11 +45,11 @@ const TreeRow kTree[] = {
     {kCross, ROLE_SYSTEM_PUSHBUTTON, L"\x5173\x95ED", L"\x6309\x4E0B", {293, 5, 310, 21}},     // 关闭, 按下
     {kUserLabel, ROLE_SYSTEM_STATICTEXT, L"\x7528\x6237\x540D:", nullptr, {-1, 56, 0, 0}},     // 用户名:
     {kUserBoxId, ROLE_SYSTEM_TEXT, L"\x7528\x6237\x540D", nullptr, {63, 53, 251, 74}},           // 用户名
-    {kRegister, ROLE_SYSTEM_LINK, L"\x7528\x6237\x6CE8\x518C", L"\x8DF3\x8F6C", kRegisterLinkRect},  // 用户注册, 跳转
+    {kRegister, ROLE_SYSTEM_LINK, L"\x7528\x6237\x6CE8\x518C", L"\x8DF3\x8F6C", {258, 56, 306, 69}},  // 用户注册, 跳转
     {kPasswordLabel, ROLE_SYSTEM_STATICTEXT, L"\x5BC6    \x7801:", nullptr, {-1, 88, 0, 0}},  // 密    码:
     {kPasswordBoxId, ROLE_SYSTEM_TEXT, L"\x5BC6\x7801", nullptr, {63, 85, 251, 106}},            // 密码
-    {kForgot, ROLE_SYSTEM_LINK, L"\x5FD8\x8BB0\x5BC6\x7801", L"\x8DF3\x8F6C", kPasswordLinkRect},  // 忘记密码
-    {kLogin, ROLE_SYSTEM_PUSHBUTTON, L"\x7528\x6237\x767B\x9646", L"\x6309\x4E0B", kLoginButtonRect},  // 用户登陆
+    {kForgot, ROLE_SYSTEM_LINK, L"\x5FD8\x8BB0\x5BC6\x7801", L"\x8DF3\x8F6C", {258, 87, 306, 100}},  // 忘记密码
+    {kLogin, ROLE_SYSTEM_PUSHBUTTON, L"\x7528\x6237\x767B\x9646", L"\x6309\x4E0B", {79, 138, 165, 166}},  // 用户登陆
     {kExit, ROLE_SYSTEM_PUSHBUTTON, L"\x9000\x51FA", L"\x6309\x4E0B", {167, 138, 253, 167}},  // 退出
 };
 
@@ -134,12 +134,13 @@ TEST_F(AccessTest, DialogListsEveryControlInReadingOrderWithNamesRolesAndPlaces)
 
   // Hit tests and navigation agree with the screen and the order.
   RECT area = ClientRectOnScreen(dialog_);
+  const POINT onLogin = Centre(kTree[kLogin - 1].design), onPassword = Centre(kTree[kPasswordBoxId - 1].design);
   Var hit;
-  ASSERT_EQ(S_OK, D()->accHitTest(area.left + kLoginButton.x, area.top + kLoginButton.y, &hit.v));
+  ASSERT_EQ(S_OK, D()->accHitTest(area.left + onLogin.x, area.top + onLogin.y, &hit.v));
   EXPECT_EQ(VT_I4, hit.v.vt);
   EXPECT_EQ(kLogin, hit.v.lVal);
   Var onBox;
-  ASSERT_EQ(S_OK, D()->accHitTest(area.left + kPasswordBox.x, area.top + kPasswordBox.y, &onBox.v));
+  ASSERT_EQ(S_OK, D()->accHitTest(area.left + onPassword.x, area.top + onPassword.y, &onBox.v));
   ASSERT_EQ(VT_DISPATCH, onBox.v.vt);
   ComRef<IAccessible> boxHit;
   onBox.v.pdispVal->QueryInterface(__uuidof(IAccessible), reinterpret_cast<void**>(boxHit.out()));
@@ -160,7 +161,7 @@ TEST_F(AccessTest, DialogListsEveryControlInReadingOrderWithNamesRolesAndPlaces)
 TEST_F(AccessTest, PasswordTextNeverComesOutButTheUserNameDoes) {
   ASSERT_NO_FATAL_FAILURE(OpenAndRead());
   ASSERT_TRUE(TypeInto(user_, L"alice", "alice"));
-  FocusBox(password_, kPasswordBox);
+  FocusBox(password_);
   ASSERT_TRUE(TypeInto(password_, L"s3cretXy", "s3cretXy"));
 
   ComRef<IAccessible> userBox = FromWindow(user_, OBJID_CLIENT);
@@ -245,10 +246,10 @@ TEST_F(AccessTest, MovingTheFocusRaisesTheFocusEventOfTheNamedBox) {
 TEST_F(AccessTest, TheLinkUnderThePointerIsHot) {
   ASSERT_NO_FATAL_FAILURE(OpenAndRead());
   EXPECT_EQ(0, State(D(), kRegister) & STATE_SYSTEM_HOTTRACKED);
-  ASSERT_TRUE(MoveMouseTo(dialog_, kRegisterLink.x, kRegisterLink.y));
+  ASSERT_NO_FATAL_FAILURE(PointAt(control::kRegisterLink));
   EXPECT_TRUE(WaitUntil([&] { return (State(D(), kRegister) & STATE_SYSTEM_HOTTRACKED) != 0; }));
   EXPECT_EQ(0, State(D(), kForgot) & STATE_SYSTEM_HOTTRACKED);
-  ASSERT_TRUE(MoveMouseTo(dialog_, kPasswordLink.x, kPasswordLink.y));
+  ASSERT_NO_FATAL_FAILURE(PointAt(control::kPasswordLink));
   EXPECT_TRUE(WaitUntil([&] { return (State(D(), kForgot) & STATE_SYSTEM_HOTTRACKED) != 0; }));
   EXPECT_EQ(0, State(D(), kRegister) & STATE_SYSTEM_HOTTRACKED);
 }
@@ -284,7 +285,7 @@ TEST_P(ActionTest, DefaultActionDoesWhatAClickDoes) {
   ASSERT_TRUE(service.Listening()) << service.Error();
   ASSERT_NO_FATAL_FAILURE(OpenAndRead());
   ASSERT_TRUE(TypeInto(user_, L"abcd", "abcd"));
-  FocusBox(password_, kPasswordBox);
+  FocusBox(password_);
   ASSERT_TRUE(TypeInto(password_, L"efghij", "efghij"));
 
   ASSERT_EQ(S_OK, D()->accDoDefaultAction(Child(row.child)));
@@ -314,7 +315,7 @@ TEST_F(AccessTest, LoginButtonReadsDisabledDuringASlowPostAndCannotBePressedAgai
   ASSERT_TRUE(service.Listening()) << service.Error();
   ASSERT_NO_FATAL_FAILURE(OpenAndRead());
   ASSERT_TRUE(TypeInto(user_, L"abcd", "abcd"));
-  FocusBox(password_, kPasswordBox);
+  FocusBox(password_);
   ASSERT_TRUE(TypeInto(password_, L"efghij", "efghij"));
   EXPECT_EQ(0, State(D(), kLogin) & STATE_SYSTEM_UNAVAILABLE);
 
@@ -330,7 +331,7 @@ TEST_F(AccessTest, LoginButtonReadsDisabledDuringASlowPostAndCannotBePressedAgai
 
 TEST_F(AccessTest, NothingIsPressedWhileAMessageBoxOfTheDialogIsUp) {
   ASSERT_NO_FATAL_FAILURE(OpenAndRead());
-  Click(kLoginButton);  // empty boxes: the user-name message
+  Click(control::kLoginButton);  // empty boxes: the user-name message
   HWND box = WaitForOwnedMessageBox(dialog_);
   ASSERT_NE(nullptr, box);
   EXPECT_TRUE(WaitUntil([&] { return (State(D()) & STATE_SYSTEM_UNAVAILABLE) != 0; }));
