@@ -336,9 +336,9 @@ const ButtonSpot kButtons[] = {
 };
 constexpr int kRestX = 150, kRestY = 125;  // a point over no control
 
-// Where a button shows a picture: its top-left corner in client coordinates.
-POINT PictureCorner(HWND dlg, const wchar_t* control, const Picture& picture, bool captioned) {
-  const RECT place = ButtonImagePlace(ControlRect(dlg, control), SIZE{picture.width, picture.height}, captioned);
+// Where a button found at `bounds` shows a picture: its top-left corner.
+POINT PictureCorner(const RECT& bounds, const Picture& picture, bool captioned) {
+  const RECT place = ButtonImagePlace(bounds, SIZE{picture.width, picture.height}, captioned);
   return POINT{place.left, place.top};
 }
 
@@ -370,7 +370,7 @@ TEST(LoginDialog, PaintedBackgroundAndButtons) {
     for (const Probe& p : probes) EXPECT_TRUE(PixelBecomes(dlg, p.x, p.y, p.want, p.tolerance)) << p.what;
     for (const ButtonSpot& b : kButtons) {
       const Picture normal = LoadArtwork(b.normal);
-      const POINT at = PictureCorner(dlg, b.control, normal, b.captioned);
+      const POINT at = PictureCorner(ControlRect(dlg, b.control), normal, b.captioned);
       EXPECT_TRUE(PictureBecomes(dlg, normal, at.x, at.y, b.skipFrom, b.skipTo)) << b.name;
     }
   });
@@ -387,7 +387,7 @@ TEST(LoginDialog, HoverLookThroughRealMouse) {
       const Picture normal = LoadArtwork(b.normal), over = LoadArtwork(b.over);
       const RECT bounds = ControlRect(dlg, b.control);
       ASSERT_FALSE(IsRectEmpty(&bounds)) << "the dialog lists no such control";
-      const POINT at = PictureCorner(dlg, b.control, normal, b.captioned);
+      const POINT at = PictureCorner(bounds, normal, b.captioned);
       MoveMouseTo(dlg, kRestX, kRestY);
       EXPECT_TRUE(PictureBecomes(dlg, normal, at.x, at.y, b.skipFrom, b.skipTo)) << "at rest";
       // On the button beside its picture, where the pointer hides no pixel that is read.
@@ -459,7 +459,7 @@ TEST(LoginDialog, NoPartIsTransparent) {
     MoveMouseTo(dlg, kRestX, kRestY);
     ASSERT_TRUE(PixelBecomes(dlg, 100, 15, RGB(0, 0, 0)));
     const Picture cross = LoadArtwork("close_normal.png");
-    const POINT at = PictureCorner(dlg, control::kCloseCross, cross, false);
+    const POINT at = PictureCorner(ControlRect(dlg, control::kCloseCross), cross, false);
     ASSERT_TRUE(PictureBecomes(dlg, cross, at.x, at.y)) << "not fully painted";
     const ScreenShot shot = TakeClientShot(dlg);
     ASSERT_EQ(shot.Width(), 320);
