@@ -8,13 +8,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "LoginHost_win.h"
+#include "UiTestHost.h"
 
-using namespace loginhost;
+using namespace qztest;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -40,7 +41,7 @@ double MillisToPainted(const std::function<void()>& start, const std::function<v
     // Polled every millisecond: the figures are a few tens of milliseconds.
     const auto deadline = Clock::now() + std::chrono::seconds(20);
     while (Clock::now() < deadline) {
-      found = FindDialog(caller);
+      found = FindLoginDialog(caller);
       if (found && LooksPainted(found)) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -88,7 +89,7 @@ void ShowBarePopup() {
   wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
   RegisterClassA(&wc);
   const int x = (GetSystemMetrics(SM_CXSCREEN) - 320) / 2, y = (GetSystemMetrics(SM_CYSCREEN) - 180) / 2;
-  HWND hwnd = CreateWindowExA(WS_EX_LAYERED | WS_EX_TOPMOST, wc.lpszClassName, kDialogCaption, WS_POPUP, x, y,
+  HWND hwnd = CreateWindowExA(WS_EX_LAYERED | WS_EX_TOPMOST, wc.lpszClassName, gbk::kLoginCaption, WS_POPUP, x, y,
                               320, 180, nullptr, nullptr, wc.hInstance, nullptr);
   SetLayeredWindowAttributes(hwnd, RGB(255, 0, 255), 0, LWA_COLORKEY);
   ShowWindow(hwnd, SW_SHOW);
@@ -109,12 +110,11 @@ double Median(std::vector<double> v) {
 }  // namespace
 
 int main() {
-  StartWatchdog(300, "login benchmark");
-  const std::string path = WinePath(QZ_LOGIN_DLL);
-  Library dll(QZ_LOGIN_DLL);
-  auto entry = reinterpret_cast<ActiveLoginFn>(GetProcAddress(dll.get(), "ActiveLogin"));
+  Watchdog dog(300000, "login benchmark");
+  LoginLibrary dll;
+  const LoginLibrary::ActiveLoginFn entry = dll.ActiveLogin();
   if (!entry) {
-    std::printf("cannot load ActiveLogin from %s\n", path.c_str());
+    std::printf("cannot load ActiveLogin: %s\n", dll.Error().c_str());
     return 1;
   }
   auto closeIt = [](HWND w) { PostMessageA(w, WM_CLOSE, 0, 0); };

@@ -98,14 +98,22 @@ bool DialogSession::WaitEnded(DWORD timeoutMs) {
 DialogSession::~DialogSession() {
   if (!thread_.joinable()) return;
   // A test that failed midway may leave a message box or the dialog up: dismiss and close.
+  if (!CloseDialogUntil(thread_id_.load(), [this] { return ended_.load(); })) {
+    std::fprintf(stderr, "\ntest host: the dialog did not end on a close request\n");
+    std::fflush(stderr);
+    TerminateProcess(GetCurrentProcess(), 3);
+  }
+  thread_.join();
+}
+
+bool CloseDialogUntil(DWORD threadId, const std::function<bool()>& ended, DWORD timeoutMs) {
   double last_request = 0;
-  WaitUntil(
+  return WaitUntil(
       [&] {
-        if (ended_.load()) return true;
+        if (ended()) return true;
         if (NowMs() - last_request < 200) return false;
         last_request = NowMs();
-        HWND dialog = FindLoginDialog(thread_id_.load());
-        if (dialog) {
+        if (HWND dialog = FindLoginDialog(threadId)) {
           if (HWND box = FindOwnedMessageBox(dialog))
             PostMessageA(box, WM_COMMAND, IDOK, 0);
           else
@@ -113,13 +121,21 @@ DialogSession::~DialogSession() {
         }
         return false;
       },
-      15000);
-  if (!ended_.load()) {
-    std::fprintf(stderr, "\ntest host: the dialog did not end on a close request\n");
-    std::fflush(stderr);
-    TerminateProcess(GetCurrentProcess(), 3);
-  }
-  thread_.join();
+      timeoutMs);
+}
+
+void RunDialogOnThisThread(LoginLibrary::ActiveLoginFn activeLogin, const std::function<void(HWND)>& probe) {
+  const DWORD caller = GetCurrentThreadId();
+  std::atomic<bool> returned{false};
+  std::thread prober([&] {
+    HWND dialog = nullptr;
+    WaitFor([&] { return (dialog = FindLoginDialog(caller)) != nullptr || returned.load(); });
+    probe(dialog);
+    CloseDialogUntil(caller, [&] { return returned.load(); });
+  });
+  activeLogin();
+  returned = true;
+  prober.join();
 }
 
 }  // namespace qztest

@@ -15,6 +15,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -103,6 +104,17 @@ class DialogSession {
   std::thread thread_;
 };
 
+// ActiveLogin called on the calling thread, as a host calls it; meanwhile `probe` runs on
+// a second thread with the visible dialog (null when none appeared before the call
+// returned or in time). Whatever the probe leaves up is closed afterwards, so a failed
+// check never strands the call.
+void RunDialogOnThisThread(LoginLibrary::ActiveLoginFn activeLogin, const std::function<void(HWND dialog)>& probe);
+
+// Asks the login dialog of thread `threadId` to end (its message box first, when one is
+// up), again every 200 ms, until `ended` holds; false when it still did not after
+// `timeoutMs`.
+bool CloseDialogUntil(DWORD threadId, const std::function<bool()>& ended, DWORD timeoutMs = 15000);
+
 // ---- windows -------------------------------------------------------------------------
 
 // 8-bit title of a window (system code page). GetWindowTextA: a window of another thread
@@ -115,12 +127,21 @@ HWND FindLoginDialog(DWORD threadId = 0);
 // A visible message box (#32770) whose owner, or an owner up its chain, is `owner`.
 HWND FindOwnedMessageBox(HWND owner);
 HWND WaitForOwnedMessageBox(HWND owner, DWORD timeoutMs = 10000);
+// Bounds of a child window in its parent's client coordinates.
+RECT BoundsInParent(HWND child);
 // The text of a message box (its static control 0xFFFF).
 std::string MessageBoxText(HWND box);
 // Dismisses a message box with its OK button and waits until it is gone.
 bool DismissMessageBox(HWND box, DWORD timeoutMs = 10000);
 // The n-th (0-based) visible child EDIT of the login window in tab order (0: user name).
 HWND EditBox(HWND dialog, int index);
+// Where an image button of the dialog draws a picture of `size` within its `bounds`: a
+// captioned one at the top, centred across; one without a caption centred both ways.
+inline RECT ButtonImagePlace(const RECT& bounds, SIZE size, bool captioned) {
+  const int x = bounds.left + (bounds.right - bounds.left - size.cx) / 2;
+  const int y = captioned ? bounds.top : bounds.top + (bounds.bottom - bounds.top - size.cy) / 2;
+  return RECT{x, y, x + size.cx, y + size.cy};
+}
 // Text of an edit box as 8-bit bytes (WM_GETTEXT, A).
 std::string EditTextA(HWND edit);
 
@@ -128,5 +149,7 @@ std::string EditTextA(HWND edit);
 
 // A plain visible top-level window on the calling thread (for foreground switches).
 UniqueWindow CreatePlainWindow(const std::string& title, int x, int y, int w, int h);
+// A shown pop-up of the calling thread at `bounds` (screen coordinates), filled with `fill`.
+UniqueWindow CreateFilledPopup(const RECT& bounds, COLORREF fill, DWORD exStyle = 0);
 
 }  // namespace qztest

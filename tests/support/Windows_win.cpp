@@ -102,6 +102,13 @@ bool DismissMessageBox(HWND box, DWORD timeoutMs) {
   return WaitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }, timeoutMs);
 }
 
+RECT BoundsInParent(HWND child) {
+  RECT r{};
+  GetWindowRect(child, &r);
+  MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
 HWND EditBox(HWND dialog, int index) {
   std::vector<HWND> edits;
   EnumChildWindows(dialog, CollectEdit, reinterpret_cast<LPARAM>(&edits));
@@ -134,6 +141,41 @@ UniqueWindow CreatePlainWindow(const std::string& title, int x, int y, int w, in
   HWND hwnd = CreateWindowExA(0, "QzTestPlainWindow", title.c_str(), WS_OVERLAPPEDWINDOW | WS_VISIBLE,
                               x, y, w, h, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
   return UniqueWindow(hwnd);
+}
+
+namespace {
+// The fill colour is the window's user data; the background is erased with it.
+LRESULT CALLBACK FilledProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_ERASEBKGND) {
+    RECT r;
+    GetClientRect(hwnd, &r);
+    UniqueGdiObject brush(CreateSolidBrush(static_cast<COLORREF>(GetWindowLongPtrA(hwnd, GWLP_USERDATA))));
+    FillRect(reinterpret_cast<HDC>(wp), &r, static_cast<HBRUSH>(brush.get()));
+    return 1;
+  }
+  return DefWindowProcA(hwnd, msg, wp, lp);
+}
+}  // namespace
+
+UniqueWindow CreateFilledPopup(const RECT& b, COLORREF fill, DWORD exStyle) {
+  static const ATOM atom = [] {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = FilledProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.lpszClassName = "QzTestFilledPopup";
+    return RegisterClassA(&wc);
+  }();
+  (void)atom;
+  UniqueWindow hwnd(CreateWindowExA(exStyle, "QzTestFilledPopup", "qz test host", WS_POPUP, b.left, b.top,
+                                    b.right - b.left, b.bottom - b.top, nullptr, nullptr, GetModuleHandleA(nullptr),
+                                    nullptr));
+  if (hwnd) {
+    SetWindowLongPtrA(hwnd.get(), GWLP_USERDATA, static_cast<LONG_PTR>(fill));
+    ShowWindow(hwnd.get(), SW_SHOW);
+    UpdateWindow(hwnd.get());
+  }
+  return hwnd;
 }
 
 }  // namespace qztest

@@ -1,5 +1,6 @@
 // A running login dialog for one test: the library under test, a session with a host
-// window, the two boxes, the control positions of the window's design, and a watchdog.
+// window, the two boxes (found in the window tree), the other controls (found by the names
+// the dialog gives screen readers), and a watchdog.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,28 +8,14 @@
 #include <memory>
 #include <string>
 
+#include "Accessibility.h"
 #include "FakeLoginService.h"
 #include "UiTestHost.h"
 
 namespace wf {
 
-// Client-area points on the controls, from the window's design (left, top, width, height):
-// boxes 63,53,188,21 and 63,85,188,21; btnland 79,138,86,28; btn_close 167,138,86,29;
-// close cross 293,5,17,16; links 258,56,48,13 and 258,87,48,13.
-struct ClientPoint {
-  int x, y;
-};
-constexpr ClientPoint kUserNameBox{150, 63};
-constexpr ClientPoint kPasswordBox{150, 95};
-constexpr ClientPoint kLoginButton{122, 152};
-constexpr ClientPoint kExitButton{210, 152};
-constexpr ClientPoint kCloseCross{301, 13};
-constexpr ClientPoint kRegisterLink{266, 62};
-constexpr ClientPoint kPasswordLink{266, 93};
-constexpr ClientPoint kBackground{20, 120};  // the panel, no control
-constexpr RECT kLoginButtonRect{79, 138, 165, 166};
-constexpr RECT kRegisterLinkRect{258, 56, 306, 69};
-constexpr RECT kPasswordLinkRect{258, 87, 306, 100};
+// A point of the window over no control: the panel left of the buttons.
+constexpr POINT kBackground{20, 120};
 
 std::string ExpectedRequest(const std::string& body);
 
@@ -41,10 +28,17 @@ class DialogTest : public ::testing::Test {
 
   // Starts the dialog and waits until it is in front with the focus in the user-name box.
   void Open(qztest::SessionOptions options = {});
-  // Clicks a control of the dialog.
-  void Click(ClientPoint p) { EXPECT_TRUE(qztest::ClickAt(dialog_, p.x, p.y)); }
-  // Puts the focus into a box with a click and waits for it.
-  void FocusBox(HWND box, ClientPoint p);
+  // The client rectangle of a control by its name (qztest::control); empty when the
+  // dialog lists none by that name.
+  RECT Place(const wchar_t* control) const { return qztest::ControlRect(dialog_, control); }
+  // Moves the pointer to the middle of a control found by its name.
+  void PointAt(const wchar_t* control);
+  // Moves the pointer over no control.
+  void PointAtBackground() { ASSERT_TRUE(qztest::MoveMouseTo(dialog_, kBackground.x, kBackground.y)); }
+  // Clicks the middle of a control found by its name.
+  void Click(const wchar_t* control);
+  // Puts the focus into a box with a click at its middle and waits for it.
+  void FocusBox(HWND box);
   // Types text into the focused box and waits until the box holds `expected`.
   bool TypeInto(HWND box, const std::wstring& typed, const std::string& expected);
   // Waits until ActiveLogin has returned.

@@ -45,8 +45,24 @@ void DialogTest::Open(SessionOptions options) {
   })) << "the dialog did not come to the front with the focus in the user-name box";
 }
 
-void DialogTest::FocusBox(HWND box, ClientPoint p) {
-  Click(p);
+void DialogTest::PointAt(const wchar_t* control) {
+  const RECT r = Place(control);
+  ASSERT_FALSE(IsRectEmpty(&r)) << "the dialog lists no control by that name";
+  const POINT middle = Centre(r);
+  ASSERT_TRUE(MoveMouseTo(dialog_, middle.x, middle.y));
+}
+
+void DialogTest::Click(const wchar_t* control) {
+  const RECT r = Place(control);
+  ASSERT_FALSE(IsRectEmpty(&r)) << "the dialog lists no control by that name";
+  const POINT middle = Centre(r);
+  EXPECT_TRUE(ClickAt(dialog_, middle.x, middle.y));
+}
+
+void DialogTest::FocusBox(HWND box) {
+  RECT inside{};
+  GetClientRect(box, &inside);
+  EXPECT_TRUE(ClickAt(box, inside.right / 2, inside.bottom / 2));
   ASSERT_TRUE(WaitUntil([&] { return FocusOfThread(session_->ThreadId()) == box; }));
 }
 

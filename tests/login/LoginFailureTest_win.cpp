@@ -4,11 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "LoginHost_win.h"
+#include "UiTestHost.h"
 
-using loginhost::ActiveLoginFn;
-using loginhost::HostWindow;
-using loginhost::RunDialog;
 using namespace qztest;
 
 namespace {
@@ -28,11 +25,11 @@ int WindowsOfThisThread() {
 
 TEST(LoginFailure, MissingDesignIsContainedInTheExport) {
   LoginLibrary dll(QZ_LOGIN_NODESIGN_DLL);
-  ASSERT_TRUE(dll) << "cannot load " << QZ_LOGIN_NODESIGN_DLL;
-  auto entry = reinterpret_cast<ActiveLoginFn>(GetProcAddress(dll.get(), "ActiveLogin"));
+  ASSERT_TRUE(dll) << dll.Error();
+  const LoginLibrary::ActiveLoginFn entry = dll.ActiveLogin();
   ASSERT_NE(entry, nullptr);
 
-  HostWindow host(RECT{10, 10, 210, 110}, RGB(200, 200, 255));
+  const UniqueWindow host = CreateFilledPopup(RECT{10, 10, 210, 110}, RGB(200, 200, 255));
   SetForegroundWindow(host.get());
   SetActiveWindow(host.get());
   const int before = WindowsOfThisThread();

@@ -38,15 +38,15 @@ TEST_F(MessageTest, FailedChecksShowTheirMessageSendNothingAndKeepTheDialog) {
     SCOPED_TRACE(row.text);
     SendMessageA(user_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
     SendMessageA(password_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
-    FocusBox(user_, kUserNameBox);
+    FocusBox(user_);
     TypeText(row.user);
-    FocusBox(password_, kPasswordBox);
+    FocusBox(password_);
     TypeText(row.password);
     ASSERT_TRUE(WaitUntil([&] { return EditTextA(password_).size() == wcslen(row.password); }));
     if (row.byEnter)
       PressKey(VK_RETURN);
     else
-      Click(kLoginButton);
+      Click(control::kLoginButton);
     HWND box = WaitForOwnedMessageBox(dialog_);
     ASSERT_NE(nullptr, box);
     EXPECT_EQ(dialog_, GetWindow(box, GW_OWNER));
@@ -62,7 +62,7 @@ TEST_F(MessageTest, FailedChecksShowTheirMessageSendNothingAndKeepTheDialog) {
   // Another attempt, now valid, goes through.
   SendMessageA(user_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("abcd"));
   SendMessageA(password_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("efghij"));
-  FocusBox(password_, kPasswordBox);
+  FocusBox(password_);
   PressKey(VK_RETURN);
   ASSERT_TRUE(service.WaitForRequests(1));
   EXPECT_TRUE(WaitEnded());

@@ -57,33 +57,41 @@ using ScreenTest = DialogTest;
 
 TEST_F(ScreenTest, TheLinkUnderThePointerTurnsBlueAndUnderlinedTheOtherGrey) {
   Open();
-  ASSERT_TRUE(MoveMouseTo(dialog_, kBackground.x, kBackground.y));
-  EXPECT_TRUE(WaitUntil([&] { return Plain(Look(dialog_, kRegisterLinkRect)) && Plain(Look(dialog_, kPasswordLinkRect)); }, 3000))
-      << "at the start: register " << Describe(Look(dialog_, kRegisterLinkRect)) << "; password "
-      << Describe(Look(dialog_, kPasswordLinkRect));
+  const RECT registerLink = Place(control::kRegisterLink), passwordLink = Place(control::kPasswordLink);
+  ASSERT_FALSE(IsRectEmpty(&registerLink));
+  ASSERT_FALSE(IsRectEmpty(&passwordLink));
+  PointAtBackground();
+  EXPECT_TRUE(WaitUntil([&] { return Plain(Look(dialog_, registerLink)) && Plain(Look(dialog_, passwordLink)); }, 3000))
+      << "at the start: register " << Describe(Look(dialog_, registerLink)) << "; password "
+      << Describe(Look(dialog_, passwordLink));
 
   struct Step {
-    ClientPoint to;
+    const char* what;
+    const wchar_t* to;  // a control's name; null: the background
     bool registerHighlighted;
     bool passwordHighlighted;
   };
   const Step steps[] = {
-      {kPasswordLink, false, true},
-      {kBackground, false, true},  // leaving a link changes nothing
-      {kRegisterLink, true, false},
-      {kBackground, true, false},
-      {kPasswordLink, false, true},
+      {"password link", control::kPasswordLink, false, true},
+      {"background", nullptr, false, true},  // leaving a link changes nothing
+      {"registration link", control::kRegisterLink, true, false},
+      {"background", nullptr, true, false},
+      {"password link", control::kPasswordLink, false, true},
   };
   for (const Step& step : steps) {
-    SCOPED_TRACE("pointer at " + std::to_string(step.to.x) + "," + std::to_string(step.to.y));
-    ASSERT_TRUE(MoveMouseTo(dialog_, step.to.x, step.to.y));
+    SCOPED_TRACE(std::string("pointer on the ") + step.what);
+    if (step.to) {
+      ASSERT_NO_FATAL_FAILURE(PointAt(step.to));
+    } else {
+      ASSERT_NO_FATAL_FAILURE(PointAtBackground());
+    }
     auto matches = [&] {
-      LinkLook reg = Look(dialog_, kRegisterLinkRect), pwd = Look(dialog_, kPasswordLinkRect);
+      LinkLook reg = Look(dialog_, registerLink), pwd = Look(dialog_, passwordLink);
       return (step.registerHighlighted ? Highlighted(reg) : Plain(reg)) &&
              (step.passwordHighlighted ? Highlighted(pwd) : Plain(pwd));
     };
-    EXPECT_TRUE(WaitUntil(matches, 3000)) << "register " << Describe(Look(dialog_, kRegisterLinkRect))
-                                          << "; password " << Describe(Look(dialog_, kPasswordLinkRect));
+    EXPECT_TRUE(WaitUntil(matches, 3000)) << "register " << Describe(Look(dialog_, registerLink))
+                                          << "; password " << Describe(Look(dialog_, passwordLink));
   }
   EXPECT_TRUE(session_->Ended() == false);
   PressKey(VK_ESCAPE);
@@ -105,10 +113,12 @@ TEST_F(ScreenTest, TheLoginButtonLooksFadedWhileThePostIsPending) {
   ASSERT_TRUE(service.Listening()) << service.Error();
   Open();
   ASSERT_TRUE(TypeInto(user_, L"abcd", "abcd"));
-  FocusBox(password_, kPasswordBox);
+  FocusBox(password_);
   ASSERT_TRUE(TypeInto(password_, L"efghij", "efghij"));
-  ASSERT_TRUE(MoveMouseTo(dialog_, kBackground.x, kBackground.y));
-  ScreenShot normal = TakeClientShot(dialog_, kLoginButtonRect);
+  PointAtBackground();
+  const RECT loginButton = Place(control::kLoginButton);
+  ASSERT_FALSE(IsRectEmpty(&loginButton));
+  ScreenShot normal = TakeClientShot(dialog_, loginButton);
   // Enter, so that the pointer stays away and no hover look mixes in.
   PressKey(VK_RETURN);
   ASSERT_TRUE(service.WaitForRequests(1));
@@ -118,7 +128,7 @@ TEST_F(ScreenTest, TheLoginButtonLooksFadedWhileThePostIsPending) {
   int differing = 0;
   WaitUntil(
       [&] {
-        faded = TakeClientShot(dialog_, kLoginButtonRect);
+        faded = TakeClientShot(dialog_, loginButton);
         differing = 0;
         for (int y = 0; y < faded.Height(); ++y)
           for (int x = 0; x < faded.Width(); ++x) differing += faded.At(x, y) != normal.At(x, y) ? 1 : 0;

@@ -13,16 +13,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "LoginHost_win.h"
+#include "Accessibility.h"
+#include "ScreenChecks.h"
+#include "UiTestHost.h"
 #include "image/PngImage.h"
 
-using loginhost::ActiveLoginFn;
-using loginhost::HostWindow;
-using loginhost::RunDialog;
 using namespace qztest;
 
 namespace {
@@ -30,11 +28,11 @@ namespace {
 int g_expected_dpi = 0;
 
 LoginLibrary& Dll() {
-  static LoginLibrary lib(QZ_LOGIN_DLL);
+  static LoginLibrary lib;
   return lib;
 }
 
-ActiveLoginFn Entry() { return reinterpret_cast<ActiveLoginFn>(GetProcAddress(Dll().get(), "ActiveLogin")); }
+LoginLibrary::ActiveLoginFn Entry() { return Dll().ActiveLogin(); }
 
 // The window's scaling rules on this screen: the window font (Tahoma, 8 points) made for
 // the screen's resolution, and every position and size multiplied by its text height / 13.
@@ -75,19 +73,6 @@ std::string Describe(const Scale& s) {
   return std::to_string(s.dpi) + " dpi, layout x" + std::to_string(s.num) + "/" + std::to_string(s.den);
 }
 
-bool Near(COLORREF a, COLORREF b, int tolerance) {
-  return std::abs(GetRValue(a) - GetRValue(b)) <= tolerance && std::abs(GetGValue(a) - GetGValue(b)) <= tolerance &&
-         std::abs(GetBValue(a) - GetBValue(b)) <= tolerance;
-}
-
-::testing::AssertionResult PixelBecomes(HWND dialog, int x, int y, COLORREF want, int tolerance) {
-  COLORREF seen = 0;
-  if (WaitFor([&] { return Near(seen = ClientPixel(dialog, x, y), want, tolerance); }, 5000))
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << ColorText(seen) << ", expected "
-                                       << ColorText(want) << " +-" << tolerance;
-}
-
 // A rectangle in client coordinates (right and bottom exclusive).
 struct Box {
   int left = 0, top = 0, right = 0, bottom = 0;
@@ -101,29 +86,45 @@ std::string Text(const Box& b) {
          std::to_string(b.bottom) + ")";
 }
 
-// One image button of the window: its design bounds and image size, and where the image
-// goes at the scaled sizes by the buttons' own arithmetic.
+// One image button of the window: its name, its design bounds and picture size, and where
+// the picture goes in the bounds by the buttons' own arithmetic.
 struct ButtonPlace {
   const char* name;
+  const wchar_t* control;
   int left, top, width, height;  // design
   int imageWidth, imageHeight;   // the 100 % picture
   bool captioned;                // image at the top, centred across; else centred both ways
-  bool hand;                     // shows the hand pointer
 
+  // Where the scaled layout puts the button.
   Box Bounds(const Scale& s) const {
     return Box{s.Size(left), s.Size(top), s.Size(left) + s.Size(width), s.Size(top) + s.Size(height)};
   }
-  Box Image(const Scale& s) const {
-    const Box b = Bounds(s);
-    const int w = s.Size(imageWidth), h = s.Size(imageHeight);
-    const int x = b.left + (b.Width() - w) / 2;
-    const int y = captioned ? b.top : b.top + (b.Height() - h) / 2;
-    return Box{x, y, x + w, y + h};
+  // Where the scaled picture goes in the button's `bounds`.
+  Box Image(const Scale& s, const Box& bounds) const {
+    const RECT r = ButtonImagePlace(bounds.Rect(), SIZE{s.Size(imageWidth), s.Size(imageHeight)}, captioned);
+    return Box{r.left, r.top, r.right, r.bottom};
   }
 };
-const ButtonPlace kClose{"close cross", 293, 5, 17, 16, 11, 11, false, false};
-const ButtonPlace kLogin{"login button", 79, 138, 86, 28, 82, 28, true, true};
-const ButtonPlace kExit{"exit button", 167, 138, 86, 29, 82, 28, true, true};
+const ButtonPlace kClose{"close cross", control::kCloseCross, 293, 5, 17, 16, 11, 11, false};
+const ButtonPlace kLogin{"login button", control::kLoginButton, 79, 138, 86, 28, 82, 28, true};
+const ButtonPlace kExit{"exit button", control::kExitButton, 167, 138, 86, 29, 82, 28, true};
+
+// The button's bounds as the dialog lists it.
+Box Found(HWND dlg, const ButtonPlace& button) {
+  const RECT r = ControlRect(dlg, button.control);
+  return Box{r.left, r.top, r.right, r.bottom};
+}
+
+// The same, checked against the scaled layout: `found` gets them either way.
+::testing::AssertionResult FoundAtScaledPlace(HWND dlg, const ButtonPlace& button, Box* found) {
+  *found = Found(dlg, button);
+  const Box want = button.Bounds(Screen());
+  if (found->left == want.left && found->top == want.top && found->right == want.right &&
+      found->bottom == want.bottom)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << button.name << " is listed at " << Text(*found)
+                                       << ", the scaled layout puts it at " << Text(want);
+}
 
 // Where the pointer rests over no control, in design coordinates.
 constexpr int kRestX = 150, kRestY = 125;
@@ -167,15 +168,18 @@ int PillSlope(HWND dlg, const Box& image) {
   return (GetRValue(b) + GetGValue(b) + GetBValue(b)) - (GetRValue(a) + GetGValue(a) + GetBValue(a));
 }
 
-::testing::AssertionResult PillLooks(HWND dlg, const ButtonPlace& button, bool over, int shift = 0) {
+// The pill of `button`, found at `bounds`, shows its normal or its over picture, moved by
+// `shift` pixels right and down (pressed).
+::testing::AssertionResult PillLooks(HWND dlg, const ButtonPlace& button, const Box& bounds, bool over,
+                                     int shift = 0) {
   const Scale& s = Screen();
-  Box want = button.Image(s);
+  Box want = button.Image(s, bounds);
   want = Box{want.left + shift, want.top + shift, want.right + shift, want.bottom + shift};
   Box seen;
   int slope = 0;
   const bool ok = WaitFor(
       [&] {
-        seen = Extent(dlg, Grown(button.Bounds(s), 4), PillBlue);
+        seen = Extent(dlg, Grown(bounds, 4), PillBlue);
         slope = PillSlope(dlg, want);
         // The rim and the anti-aliased edge are grey or pale: the blue starts a few pixels in.
         return Within(seen, want, 2 + s.num / s.den) && (over ? slope < -15 : slope > 15);
@@ -187,34 +191,23 @@ int PillSlope(HWND dlg, const Box& image) {
                                        << ", top-to-bottom brightness change " << slope;
 }
 
-::testing::AssertionResult CrossLooks(HWND dlg, bool over) {
+// The close cross, found at `bounds`, shows its normal or its over picture.
+::testing::AssertionResult CrossLooks(HWND dlg, const Box& bounds, bool over) {
   const Scale& s = Screen();
-  const Box want = kClose.Image(s);
+  const Box want = kClose.Image(s, bounds);
   Box seen;
   COLORREF centre = 0;
   const COLORREF colour = over ? RGB(67, 163, 233) : RGB(245, 245, 245);
   const bool ok = WaitFor(
       [&] {
-        seen = Extent(dlg, Grown(kClose.Bounds(s), 4), over ? CrossBlue : CrossWhite);
+        seen = Extent(dlg, Grown(bounds, 4), over ? CrossBlue : CrossWhite);
         centre = ClientPixel(dlg, (want.left + want.right) / 2, (want.top + want.bottom) / 2);
-        return Within(seen, want, 1) && Near(centre, colour, 12);
+        return Within(seen, want, 1) && SameColor(centre, colour, 12);
       },
       5000);
   if (ok) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "cross" << (over ? " (over)" : " (normal)") << " drawn over " << Text(seen)
                                        << ", expected at " << Text(want) << "; centre " << ColorText(centre);
-}
-
-::testing::AssertionResult CursorBecomes(LPCSTR id) {
-  const HCURSOR want = LoadCursorA(nullptr, id);
-  HCURSOR seen = nullptr;
-  if (WaitFor([&] {
-        CURSORINFO ci{};
-        ci.cbSize = sizeof ci;
-        return GetCursorInfo(&ci) && (seen = ci.hCursor) == want;
-      }, 5000))
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "cursor " << seen;
 }
 
 TEST(LoginScale, TheScreenHasTheResolutionOfItsPrefix) {
@@ -229,7 +222,7 @@ TEST(LoginScale, WindowAndBoxesTakeTheScaledSizes) {
   ASSERT_TRUE(Entry());
   const Scale& s = Screen();
   SCOPED_TRACE(Describe(s));
-  RunDialog(Entry(), [&](HWND dlg) {
+  RunDialogOnThisThread(Entry(), [&](HWND dlg) {
     ASSERT_NE(dlg, nullptr);
     RECT w;
     GetWindowRect(dlg, &w);
@@ -241,22 +234,18 @@ TEST(LoginScale, WindowAndBoxesTakeTheScaledSizes) {
     EXPECT_EQ(c.right - c.left, s.Size(320));
     EXPECT_EQ(c.bottom - c.top, s.Size(180));
 
-    std::vector<RECT> boxes;
-    for (HWND child = GetWindow(dlg, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-      RECT r;
-      GetWindowRect(child, &r);
-      MapWindowPoints(nullptr, dlg, reinterpret_cast<POINT*>(&r), 2);
-      boxes.push_back(r);
-    }
-    ASSERT_EQ(boxes.size(), 2u);
-    std::sort(boxes.begin(), boxes.end(), [](const RECT& a, const RECT& b) { return a.top < b.top; });
+    int children = 0;
+    for (HWND child = GetWindow(dlg, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) ++children;
+    ASSERT_EQ(children, 2) << "the two boxes are the window's only child windows";
     const int designTops[] = {53, 85};
     for (int i = 0; i < 2; ++i) {
       SCOPED_TRACE(i == 0 ? "user-name box" : "password box");
-      EXPECT_EQ(boxes[i].left, s.Size(63));
-      EXPECT_EQ(boxes[i].top, s.Size(designTops[i]));
-      EXPECT_EQ(boxes[i].right - boxes[i].left, s.Size(188));
-      EXPECT_EQ(boxes[i].bottom - boxes[i].top, s.Size(21));
+      ASSERT_NE(EditBox(dlg, i), nullptr);
+      const RECT box = BoundsInParent(EditBox(dlg, i));
+      EXPECT_EQ(box.left, s.Size(63));
+      EXPECT_EQ(box.top, s.Size(designTops[i]));
+      EXPECT_EQ(box.right - box.left, s.Size(188));
+      EXPECT_EQ(box.bottom - box.top, s.Size(21));
     }
   });
 }
@@ -270,7 +259,7 @@ TEST(LoginScale, BackgroundFillsTheWindowWithItsPartsInPlace) {
   const Scale& s = Screen();
   SCOPED_TRACE(Describe(s));
   const COLORREF brown = RGB(74, 47, 40);
-  RunDialog(Entry(), [&](HWND dlg) {
+  RunDialogOnThisThread(Entry(), [&](HWND dlg) {
     ASSERT_NE(dlg, nullptr);
     Rest(dlg);
     const int width = s.Size(320), height = s.Size(180);
@@ -314,7 +303,7 @@ TEST(LoginScale, BackgroundFillsTheWindowWithItsPartsInPlace) {
     EXPECT_LE(lightest - darkest, 2 + s.num / s.den);
 
     if (const char* folder = std::getenv("QZ_SCALE_SHOTS")) {
-      ASSERT_TRUE(CrossLooks(dlg, false));
+      ASSERT_TRUE(CrossLooks(dlg, Found(dlg, kClose), false));
       TakeClientShot(dlg).SaveBmp(std::string(folder) + "\\dialog-" + std::to_string(s.dpi) + "dpi.bmp");
     }
   });
@@ -323,12 +312,16 @@ TEST(LoginScale, BackgroundFillsTheWindowWithItsPartsInPlace) {
 TEST(LoginScale, ImageButtonsShowTheirPicturesAtScaledPlaces) {
   ASSERT_TRUE(Entry());
   SCOPED_TRACE(Describe(Screen()));
-  RunDialog(Entry(), [&](HWND dlg) {
+  RunDialogOnThisThread(Entry(), [&](HWND dlg) {
     ASSERT_NE(dlg, nullptr);
     Rest(dlg);
-    EXPECT_TRUE(CrossLooks(dlg, false));
-    EXPECT_TRUE(PillLooks(dlg, kLogin, false));
-    EXPECT_TRUE(PillLooks(dlg, kExit, false));
+    Box close, login, exit;
+    EXPECT_TRUE(FoundAtScaledPlace(dlg, kClose, &close));
+    EXPECT_TRUE(FoundAtScaledPlace(dlg, kLogin, &login));
+    EXPECT_TRUE(FoundAtScaledPlace(dlg, kExit, &exit));
+    EXPECT_TRUE(CrossLooks(dlg, close, false));
+    EXPECT_TRUE(PillLooks(dlg, kLogin, login, false));
+    EXPECT_TRUE(PillLooks(dlg, kExit, exit, false));
   });
 }
 
@@ -338,42 +331,44 @@ TEST(LoginScale, HoverAndPressFollowTheScaledBounds) {
   ASSERT_TRUE(Entry());
   const Scale& s = Screen();
   SCOPED_TRACE(Describe(s));
-  RunDialog(Entry(), [&](HWND dlg) {
+  RunDialogOnThisThread(Entry(), [&](HWND dlg) {
     ASSERT_NE(dlg, nullptr);
-    const Box close = kClose.Bounds(s);
+    Box close;
+    ASSERT_TRUE(FoundAtScaledPlace(dlg, kClose, &close));
     Rest(dlg);
-    ASSERT_TRUE(CrossLooks(dlg, false));
+    ASSERT_TRUE(CrossLooks(dlg, close, false));
     ASSERT_TRUE(MoveMouseTo(dlg, close.right - 1, close.bottom - 1));
-    EXPECT_TRUE(CrossLooks(dlg, true)) << "pointer on the cross's last pixel";
+    EXPECT_TRUE(CrossLooks(dlg, close, true)) << "pointer on the cross's last pixel";
     ASSERT_TRUE(MoveMouseTo(dlg, close.right, close.bottom - 1));
-    EXPECT_TRUE(CrossLooks(dlg, false)) << "pointer just right of the cross";
+    EXPECT_TRUE(CrossLooks(dlg, close, false)) << "pointer just right of the cross";
 
     for (const ButtonPlace* button : {&kLogin, &kExit}) {
       SCOPED_TRACE(button->name);
-      const Box b = button->Bounds(s);
+      Box b;
+      ASSERT_TRUE(FoundAtScaledPlace(dlg, *button, &b));
       Rest(dlg);
-      ASSERT_TRUE(PillLooks(dlg, *button, false)) << "at rest";
+      ASSERT_TRUE(PillLooks(dlg, *button, b, false)) << "at rest";
       ASSERT_TRUE(MoveMouseTo(dlg, b.left, b.top));
-      EXPECT_TRUE(PillLooks(dlg, *button, true)) << "pointer on the first pixel";
+      EXPECT_TRUE(PillLooks(dlg, *button, b, true)) << "pointer on the first pixel";
       EXPECT_TRUE(CursorBecomes(IDC_HAND)) << "pointer on the first pixel";
       ASSERT_TRUE(MoveMouseTo(dlg, b.right - 1, b.bottom - 1));
-      EXPECT_TRUE(PillLooks(dlg, *button, true)) << "pointer on the last pixel";
+      EXPECT_TRUE(PillLooks(dlg, *button, b, true)) << "pointer on the last pixel";
       ASSERT_TRUE(MoveMouseTo(dlg, b.right, b.bottom - 1));
-      EXPECT_TRUE(PillLooks(dlg, *button, false)) << "pointer just right of it";
+      EXPECT_TRUE(PillLooks(dlg, *button, b, false)) << "pointer just right of it";
       EXPECT_TRUE(CursorBecomes(IDC_ARROW)) << "pointer just right of it";
     }
 
     // Pressed: the picture one pixel right and down. Dragged off while held it stays
     // pressed; let go there, nothing is clicked and the picture goes back.
-    const Box login = kLogin.Bounds(s);
+    const Box login = Found(dlg, kLogin);
     ASSERT_TRUE(MoveMouseTo(dlg, login.left + 1, login.bottom - 2));
     MouseButton(MOUSEEVENTF_LEFTDOWN);
-    EXPECT_TRUE(PillLooks(dlg, kLogin, true, 1)) << "pressed";
+    EXPECT_TRUE(PillLooks(dlg, kLogin, login, true, 1)) << "pressed";
     ASSERT_TRUE(MoveMouseTo(dlg, s.At(kRestX), s.At(kRestY)));
-    EXPECT_TRUE(PillLooks(dlg, kLogin, true, 1)) << "dragged off while pressed";
+    EXPECT_TRUE(PillLooks(dlg, kLogin, login, true, 1)) << "dragged off while pressed";
     MouseButton(MOUSEEVENTF_LEFTUP);
     ASSERT_TRUE(MoveMouseTo(dlg, s.At(kRestX) + 1, s.At(kRestY)));
-    EXPECT_TRUE(PillLooks(dlg, kLogin, false, 0)) << "released off the button";
+    EXPECT_TRUE(PillLooks(dlg, kLogin, login, false, 0)) << "released off the button";
     EXPECT_TRUE(IsWindowVisible(dlg)) << "a release off the button clicked it";
     EXPECT_EQ(FindOwnedMessageBox(dlg), nullptr) << "a release off the button clicked it";
   });
@@ -381,41 +376,8 @@ TEST(LoginScale, HoverAndPressFollowTheScaledBounds) {
 
 // ---- a stored scale: its pictures shown as they are stored --------------------------------
 
-struct Stored {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgba;
-  const uint8_t* At(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
-};
-
-std::vector<uint8_t> ReadFile(const std::string& path) {
-  std::ifstream in(ToWindowsPath(path), std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-Stored LoadStored(const std::string& picture, int percent) {
-  pngimage::TPNGObject png;
-  png.LoadFromBytes(ReadFile(std::string(QZ_ASSETS_DIR) + "/scaled/" + picture + "_" + std::to_string(percent) + ".png"));
-  return Stored{png.Width(), png.Height(), png.ToRGBA8()};
-}
-
-// Every opaque pixel of `picture` drawn with its top-left at client (left, top) is on the
-// screen exactly, but in the picture's columns [skipFrom, skipTo) where a caption lies.
-::testing::AssertionResult ShownExactly(const ScreenShot& shot, const Stored& picture, int left, int top,
-                                        int skipFrom = 0, int skipTo = 0) {
-  int compared = 0, wrong = 0;
-  std::string first;
-  for (int y = 0; y < picture.height; ++y)
-    for (int x = 0; x < picture.width; ++x) {
-      const uint8_t* p = picture.At(x, y);
-      if (p[3] != 255 || (x >= skipFrom && x < skipTo)) continue;
-      ++compared;
-      const COLORREF seen = shot.ColorAt(left + x, top + y);
-      if (seen != RGB(p[0], p[1], p[2]) && wrong++ == 0)
-        first = "picture (" + std::to_string(x) + ", " + std::to_string(y) + ") shows " + ColorText(seen) + ", stored " +
-                ColorText(RGB(p[0], p[1], p[2]));
-    }
-  if (compared > 0 && wrong == 0) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << wrong << " of " << compared << " differ; first " << first;
+Picture LoadStored(const std::string& picture, int percent) {
+  return LoadPicture(std::string(QZ_ASSETS_DIR) + "/scaled/" + picture + "_" + std::to_string(percent) + ".png");
 }
 
 // Where the layout's factor is one the pictures are stored for (200 % at 192 dpi), they are
@@ -428,13 +390,14 @@ TEST(LoginScale, AtAStoredScaleThePicturesAreShownAsStored) {
     if (s.num * 100 == p * s.den) percent = p;
   if (percent == 0) GTEST_SKIP() << Describe(s) << ": no picture is stored for this factor";
   ASSERT_TRUE(Entry());
-  RunDialog(Entry(), [&](HWND dlg) {
+  RunDialogOnThisThread(Entry(), [&](HWND dlg) {
     ASSERT_NE(dlg, nullptr);
     Rest(dlg);
-    ASSERT_TRUE(CrossLooks(dlg, false)) << "not fully painted";
-    ASSERT_TRUE(PillLooks(dlg, kExit, false)) << "not fully painted";
+    const Box close = Found(dlg, kClose);
+    ASSERT_TRUE(CrossLooks(dlg, close, false)) << "not fully painted";
+    ASSERT_TRUE(PillLooks(dlg, kExit, Found(dlg, kExit), false)) << "not fully painted";
     const ScreenShot shot = TakeClientShot(dlg);
-    const Stored background = LoadStored("background", percent);
+    const Picture background = LoadStored("background", percent);
     ASSERT_EQ(background.width, shot.Width());
     ASSERT_EQ(background.height, shot.Height());
     const int column = s.At(255), row = s.At(120);  // between the boxes and the links; under the boxes
@@ -449,12 +412,12 @@ TEST(LoginScale, AtAStoredScaleThePicturesAreShownAsStored) {
     }
     EXPECT_EQ(wrong, 0) << "background pixels not as stored in column " << column << " and row " << row;
 
-    const Box cross = kClose.Image(s);
-    EXPECT_TRUE(ShownExactly(shot, LoadStored("close_normal", percent), cross.left, cross.top)) << "cross";
-    const Stored pill = LoadStored("pill_normal", percent);
+    const Box cross = kClose.Image(s, close);
+    EXPECT_TRUE(PictureShownAt(shot, LoadStored("close_normal", percent), cross.left, cross.top)) << "cross";
+    const Picture pill = LoadStored("pill_normal", percent);
     for (const ButtonPlace* button : {&kLogin, &kExit}) {
-      const Box at = button->Image(s);
-      EXPECT_TRUE(ShownExactly(shot, pill, at.left, at.top, s.Size(14), s.Size(68))) << button->name;
+      const Box at = button->Image(s, Found(dlg, *button));
+      EXPECT_TRUE(PictureShownAt(shot, pill, at.left, at.top, s.Size(14), s.Size(68))) << button->name;
     }
   });
 }
@@ -466,11 +429,12 @@ TEST(LoginScale, NoPartOfTheScaledWindowIsTransparent) {
   const Scale& s = Screen();
   SCOPED_TRACE(Describe(s));
   const COLORREF under = RGB(0, 255, 0);
-  HostWindow below(RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}, under);
-  RunDialog(Entry(), [&](HWND dlg) {
+  const UniqueWindow below =
+      CreateFilledPopup(RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}, under);
+  RunDialogOnThisThread(Entry(), [&](HWND dlg) {
     ASSERT_NE(dlg, nullptr);
     Rest(dlg);
-    ASSERT_TRUE(CrossLooks(dlg, false)) << "not fully painted";
+    ASSERT_TRUE(CrossLooks(dlg, Found(dlg, kClose), false)) << "not fully painted";
     const ScreenShot shot = TakeClientShot(dlg);
     ASSERT_EQ(shot.Width(), s.Size(320));
     ASSERT_EQ(shot.Height(), s.Size(180));
@@ -517,19 +481,20 @@ bool WriteGolden(const ScreenShot& shot, const std::string& path) {
 TEST(LoginScale, At96DpiEveryPixelIsAsBefore) {
   if (Screen().dpi != 96) GTEST_SKIP() << "only at 96 dpi";
   ASSERT_TRUE(Entry());
-  RunDialog(Entry(), [&](HWND dlg) {
+  RunDialogOnThisThread(Entry(), [&](HWND dlg) {
     ASSERT_NE(dlg, nullptr);
     Rest(dlg);
-    ASSERT_TRUE(CrossLooks(dlg, false)) << "not fully painted";
-    ASSERT_TRUE(PillLooks(dlg, kExit, false)) << "not fully painted";
+    ASSERT_TRUE(CrossLooks(dlg, Found(dlg, kClose), false)) << "not fully painted";
+    ASSERT_TRUE(PillLooks(dlg, kExit, Found(dlg, kExit), false)) << "not fully painted";
     if (std::getenv("QZ_WRITE_GOLDEN")) {
       ASSERT_TRUE(WriteGolden(TakeClientShot(dlg), QZ_GOLDEN_96DPI));
       return;
     }
-    pngimage::TPNGObject png;
-    png.LoadFromBytes(ReadFile(QZ_GOLDEN_96DPI));
-    const std::vector<uint8_t> want = png.ToRGBA8();
-    const RECT caret{63 + 2, 53 + 2, 63 + 188 - 2, 53 + 21 - 2};
+    const Picture golden = LoadPicture(QZ_GOLDEN_96DPI);
+    // The user-name box's inside, less a margin for its border.
+    ASSERT_NE(EditBox(dlg, 0), nullptr);
+    RECT caret = BoundsInParent(EditBox(dlg, 0));
+    InflateRect(&caret, -2, -2);
     int differing = 0;
     std::string first;
     // The edit boxes paint themselves, after the form: on a busy machine the password box
@@ -537,13 +502,13 @@ TEST(LoginScale, At96DpiEveryPixelIsAsBefore) {
     WaitFor([&] {
       const ScreenShot shot = TakeClientShot(dlg);
       differing = -1;
-      if (png.Width() != shot.Width() || png.Height() != shot.Height()) return false;
+      if (golden.width != shot.Width() || golden.height != shot.Height()) return false;
       differing = 0;
       for (int y = 0; y < shot.Height(); ++y)
         for (int x = 0; x < shot.Width(); ++x) {
           const POINT p{x, y};
           if (PtInRect(&caret, p)) continue;
-          const uint8_t* w = &want[(static_cast<size_t>(y) * shot.Width() + x) * 4];
+          const uint8_t* w = golden.At(x, y);
           const COLORREF seen = shot.ColorAt(x, y);
           if (seen != RGB(w[0], w[1], w[2]) && differing++ == 0)
             first = "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " + ColorText(seen) + ", was " +

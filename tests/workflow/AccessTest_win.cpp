@@ -1,13 +1,11 @@
 // The dialog read and operated as a screen reader does: AccessibleObjectFromWindow from
 // this thread, the tree with names, roles, states and places, the focus event, the default
 // actions, the password that never comes out, and objects that outlive the window.
-#include <ole2.h>
-#include <oleacc.h>
-
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "Accessibility.h"
 #include "DialogFixture.h"
 #include "FakeCompanion.h"
 #include "FakeLoginService.h"
@@ -16,133 +14,6 @@ namespace wf {
 namespace {
 
 using namespace qztest;
-
-// ---- COM helpers ----------------------------------------------------------------------
-
-// This thread in a single-threaded apartment, as a screen reader's is.
-class ComApartment {
- public:
-  ComApartment() : hr_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
-  ~ComApartment() {
-    if (SUCCEEDED(hr_)) CoUninitialize();
-  }
-  bool Ok() const { return SUCCEEDED(hr_); }
-
- private:
-  HRESULT hr_;
-};
-
-// One reference on a COM object.
-template <class T>
-class Ref {
- public:
-  Ref() = default;
-  explicit Ref(T* p) : p_(p) {}
-  ~Ref() { reset(); }
-  Ref(Ref&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
-  Ref& operator=(Ref&& o) noexcept {
-    if (this != &o) {
-      reset();
-      p_ = o.p_;
-      o.p_ = nullptr;
-    }
-    return *this;
-  }
-  Ref(const Ref&) = delete;
-  Ref& operator=(const Ref&) = delete;
-  T* get() const { return p_; }
-  T* operator->() const { return p_; }
-  T** out() {
-    reset();
-    return &p_;
-  }
-  explicit operator bool() const { return p_ != nullptr; }
-  void reset() {
-    if (p_) p_->Release();
-    p_ = nullptr;
-  }
-
- private:
-  T* p_ = nullptr;
-};
-
-// A VARIANT cleared when it goes.
-struct Var {
-  VARIANT v;
-  Var() { VariantInit(&v); }
-  ~Var() { VariantClear(&v); }
-  Var(const Var&) = delete;
-  Var& operator=(const Var&) = delete;
-};
-
-VARIANT Child(LONG id) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_I4;
-  v.lVal = id;
-  return v;
-}
-
-// A BSTR result as text; "<hr>" marks a failure, "<none>" no text.
-std::wstring TextOf(HRESULT hr, BSTR text) {
-  std::wstring s;
-  if (FAILED(hr)) {
-    s = L"<failed>";
-  } else if (!text) {
-    s = L"<none>";
-  } else {
-    s.assign(text, SysStringLen(text));
-  }
-  if (text) SysFreeString(text);
-  return s;
-}
-
-std::wstring Name(IAccessible* a, LONG id = CHILDID_SELF) {
-  BSTR b = nullptr;
-  HRESULT hr = a->get_accName(Child(id), &b);
-  return TextOf(hr, b);
-}
-std::wstring Value(IAccessible* a, LONG id = CHILDID_SELF) {
-  BSTR b = nullptr;
-  HRESULT hr = a->get_accValue(Child(id), &b);
-  return TextOf(hr, b);
-}
-std::wstring DefaultAction(IAccessible* a, LONG id = CHILDID_SELF) {
-  BSTR b = nullptr;
-  HRESULT hr = a->get_accDefaultAction(Child(id), &b);
-  return TextOf(hr, b);
-}
-LONG Role(IAccessible* a, LONG id = CHILDID_SELF) {
-  Var r;
-  if (FAILED(a->get_accRole(Child(id), &r.v)) || r.v.vt != VT_I4) return -1;
-  return r.v.lVal;
-}
-LONG State(IAccessible* a, LONG id = CHILDID_SELF) {
-  Var s;
-  if (FAILED(a->get_accState(Child(id), &s.v)) || s.v.vt != VT_I4) return -1;
-  return s.v.lVal;
-}
-RECT Location(IAccessible* a, LONG id = CHILDID_SELF) {
-  LONG x = 0, y = 0, w = 0, h = 0;
-  if (FAILED(a->accLocation(&x, &y, &w, &h, Child(id)))) return RECT{-1, -1, -1, -1};
-  return RECT{x, y, x + w, y + h};
-}
-
-Ref<IAccessible> FromWindow(HWND hwnd, LONG objectId, HRESULT* result = nullptr) {
-  Ref<IAccessible> a;
-  HRESULT hr = AccessibleObjectFromWindow(hwnd, static_cast<DWORD>(objectId), __uuidof(IAccessible),
-                                          reinterpret_cast<void**>(a.out()));
-  if (result) *result = hr;
-  return a;
-}
-
-Ref<IAccessible> ChildObject(IAccessible* parent, LONG id) {
-  Ref<IDispatch> d;
-  Ref<IAccessible> a;
-  if (parent->get_accChild(Child(id), d.out()) == S_OK && d)
-    d->QueryInterface(__uuidof(IAccessible), reinterpret_cast<void**>(a.out()));
-  return a;
-}
 
 std::string Rect(const RECT& r) {
   return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
@@ -174,11 +45,11 @@ const TreeRow kTree[] = {
     {kCross, ROLE_SYSTEM_PUSHBUTTON, L"\x5173\x95ED", L"\x6309\x4E0B", {293, 5, 310, 21}},     // 关闭, 按下
     {kUserLabel, ROLE_SYSTEM_STATICTEXT, L"\x7528\x6237\x540D:", nullptr, {-1, 56, 0, 0}},     // 用户名:
     {kUserBoxId, ROLE_SYSTEM_TEXT, L"\x7528\x6237\x540D", nullptr, {63, 53, 251, 74}},           // 用户名
-    {kRegister, ROLE_SYSTEM_LINK, L"\x7528\x6237\x6CE8\x518C", L"\x8DF3\x8F6C", kRegisterLinkRect},  // 用户注册, 跳转
+    {kRegister, ROLE_SYSTEM_LINK, L"\x7528\x6237\x6CE8\x518C", L"\x8DF3\x8F6C", {258, 56, 306, 69}},  // 用户注册, 跳转
     {kPasswordLabel, ROLE_SYSTEM_STATICTEXT, L"\x5BC6    \x7801:", nullptr, {-1, 88, 0, 0}},  // 密    码:
     {kPasswordBoxId, ROLE_SYSTEM_TEXT, L"\x5BC6\x7801", nullptr, {63, 85, 251, 106}},            // 密码
-    {kForgot, ROLE_SYSTEM_LINK, L"\x5FD8\x8BB0\x5BC6\x7801", L"\x8DF3\x8F6C", kPasswordLinkRect},  // 忘记密码
-    {kLogin, ROLE_SYSTEM_PUSHBUTTON, L"\x7528\x6237\x767B\x9646", L"\x6309\x4E0B", kLoginButtonRect},  // 用户登陆
+    {kForgot, ROLE_SYSTEM_LINK, L"\x5FD8\x8BB0\x5BC6\x7801", L"\x8DF3\x8F6C", {258, 87, 306, 100}},  // 忘记密码
+    {kLogin, ROLE_SYSTEM_PUSHBUTTON, L"\x7528\x6237\x767B\x9646", L"\x6309\x4E0B", {79, 138, 165, 166}},  // 用户登陆
     {kExit, ROLE_SYSTEM_PUSHBUTTON, L"\x9000\x51FA", L"\x6309\x4E0B", {167, 138, 253, 167}},  // 退出
 };
 
@@ -198,7 +69,7 @@ class AccessTest : public DialogTest {
   IAccessible* D() const { return dialog_object_.get(); }
 
   ComApartment com_;
-  Ref<IAccessible> dialog_object_;
+  ComRef<IAccessible> dialog_object_;
 };
 
 TEST_F(AccessTest, DialogListsEveryControlInReadingOrderWithNamesRolesAndPlaces) {
@@ -244,7 +115,7 @@ TEST_F(AccessTest, DialogListsEveryControlInReadingOrderWithNamesRolesAndPlaces)
       EXPECT_EQ(row.id, hitThere.v.lVal);
     }
     if (isBox) {
-      Ref<IAccessible> box = ChildObject(D(), row.id);
+      ComRef<IAccessible> box = ChildObject(D(), row.id);
       ASSERT_TRUE(box);
       EXPECT_EQ(std::wstring(row.name), Name(box.get()));
       EXPECT_EQ(ROLE_SYSTEM_TEXT, Role(box.get()));
@@ -263,14 +134,15 @@ TEST_F(AccessTest, DialogListsEveryControlInReadingOrderWithNamesRolesAndPlaces)
 
   // Hit tests and navigation agree with the screen and the order.
   RECT area = ClientRectOnScreen(dialog_);
+  const POINT onLogin = Centre(kTree[kLogin - 1].design), onPassword = Centre(kTree[kPasswordBoxId - 1].design);
   Var hit;
-  ASSERT_EQ(S_OK, D()->accHitTest(area.left + kLoginButton.x, area.top + kLoginButton.y, &hit.v));
+  ASSERT_EQ(S_OK, D()->accHitTest(area.left + onLogin.x, area.top + onLogin.y, &hit.v));
   EXPECT_EQ(VT_I4, hit.v.vt);
   EXPECT_EQ(kLogin, hit.v.lVal);
   Var onBox;
-  ASSERT_EQ(S_OK, D()->accHitTest(area.left + kPasswordBox.x, area.top + kPasswordBox.y, &onBox.v));
+  ASSERT_EQ(S_OK, D()->accHitTest(area.left + onPassword.x, area.top + onPassword.y, &onBox.v));
   ASSERT_EQ(VT_DISPATCH, onBox.v.vt);
-  Ref<IAccessible> boxHit;
+  ComRef<IAccessible> boxHit;
   onBox.v.pdispVal->QueryInterface(__uuidof(IAccessible), reinterpret_cast<void**>(boxHit.out()));
   ASSERT_TRUE(boxHit);
   EXPECT_EQ(std::wstring(L"\x5BC6\x7801"), Name(boxHit.get()));
@@ -289,12 +161,12 @@ TEST_F(AccessTest, DialogListsEveryControlInReadingOrderWithNamesRolesAndPlaces)
 TEST_F(AccessTest, PasswordTextNeverComesOutButTheUserNameDoes) {
   ASSERT_NO_FATAL_FAILURE(OpenAndRead());
   ASSERT_TRUE(TypeInto(user_, L"alice", "alice"));
-  FocusBox(password_, kPasswordBox);
+  FocusBox(password_);
   ASSERT_TRUE(TypeInto(password_, L"s3cretXy", "s3cretXy"));
 
-  Ref<IAccessible> userBox = FromWindow(user_, OBJID_CLIENT);
-  Ref<IAccessible> passwordBox = FromWindow(password_, OBJID_CLIENT);
-  Ref<IAccessible> passwordWindow = FromWindow(password_, OBJID_WINDOW);
+  ComRef<IAccessible> userBox = FromWindow(user_, OBJID_CLIENT);
+  ComRef<IAccessible> passwordBox = FromWindow(password_, OBJID_CLIENT);
+  ComRef<IAccessible> passwordWindow = FromWindow(password_, OBJID_WINDOW);
   ASSERT_TRUE(userBox && passwordBox && passwordWindow);
   EXPECT_EQ(std::wstring(L"alice"), Value(userBox.get()));
   EXPECT_EQ(std::wstring(L"<failed>"), Value(passwordBox.get()));
@@ -324,7 +196,7 @@ TEST_F(AccessTest, PasswordTextNeverComesOutButTheUserNameDoes) {
   for (LONG id = 0; id <= kChildCount; ++id) collect(D(), id);
   collect(passwordBox.get(), CHILDID_SELF);
   collect(passwordWindow.get(), CHILDID_SELF);
-  Ref<IAccessible> listed = ChildObject(D(), kPasswordBoxId);
+  ComRef<IAccessible> listed = ChildObject(D(), kPasswordBoxId);
   ASSERT_TRUE(listed);
   collect(listed.get(), CHILDID_SELF);
   for (const std::wstring& t : texts) EXPECT_EQ(std::wstring::npos, t.find(L"s3cret")) << "the password came out";
@@ -358,7 +230,7 @@ TEST_F(AccessTest, MovingTheFocusRaisesTheFocusEventOfTheNamedBox) {
   ASSERT_TRUE(seen) << "no focus event for the password box";
 
   // What a screen reader then asks for the event's object.
-  Ref<IAccessible> focused;
+  ComRef<IAccessible> focused;
   Var child;
   ASSERT_EQ(S_OK, AccessibleObjectFromEvent(password_, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
                                             focused.out(), &child.v));
@@ -374,10 +246,10 @@ TEST_F(AccessTest, MovingTheFocusRaisesTheFocusEventOfTheNamedBox) {
 TEST_F(AccessTest, TheLinkUnderThePointerIsHot) {
   ASSERT_NO_FATAL_FAILURE(OpenAndRead());
   EXPECT_EQ(0, State(D(), kRegister) & STATE_SYSTEM_HOTTRACKED);
-  ASSERT_TRUE(MoveMouseTo(dialog_, kRegisterLink.x, kRegisterLink.y));
+  ASSERT_NO_FATAL_FAILURE(PointAt(control::kRegisterLink));
   EXPECT_TRUE(WaitUntil([&] { return (State(D(), kRegister) & STATE_SYSTEM_HOTTRACKED) != 0; }));
   EXPECT_EQ(0, State(D(), kForgot) & STATE_SYSTEM_HOTTRACKED);
-  ASSERT_TRUE(MoveMouseTo(dialog_, kPasswordLink.x, kPasswordLink.y));
+  ASSERT_NO_FATAL_FAILURE(PointAt(control::kPasswordLink));
   EXPECT_TRUE(WaitUntil([&] { return (State(D(), kForgot) & STATE_SYSTEM_HOTTRACKED) != 0; }));
   EXPECT_EQ(0, State(D(), kRegister) & STATE_SYSTEM_HOTTRACKED);
 }
@@ -413,7 +285,7 @@ TEST_P(ActionTest, DefaultActionDoesWhatAClickDoes) {
   ASSERT_TRUE(service.Listening()) << service.Error();
   ASSERT_NO_FATAL_FAILURE(OpenAndRead());
   ASSERT_TRUE(TypeInto(user_, L"abcd", "abcd"));
-  FocusBox(password_, kPasswordBox);
+  FocusBox(password_);
   ASSERT_TRUE(TypeInto(password_, L"efghij", "efghij"));
 
   ASSERT_EQ(S_OK, D()->accDoDefaultAction(Child(row.child)));
@@ -443,7 +315,7 @@ TEST_F(AccessTest, LoginButtonReadsDisabledDuringASlowPostAndCannotBePressedAgai
   ASSERT_TRUE(service.Listening()) << service.Error();
   ASSERT_NO_FATAL_FAILURE(OpenAndRead());
   ASSERT_TRUE(TypeInto(user_, L"abcd", "abcd"));
-  FocusBox(password_, kPasswordBox);
+  FocusBox(password_);
   ASSERT_TRUE(TypeInto(password_, L"efghij", "efghij"));
   EXPECT_EQ(0, State(D(), kLogin) & STATE_SYSTEM_UNAVAILABLE);
 
@@ -459,7 +331,7 @@ TEST_F(AccessTest, LoginButtonReadsDisabledDuringASlowPostAndCannotBePressedAgai
 
 TEST_F(AccessTest, NothingIsPressedWhileAMessageBoxOfTheDialogIsUp) {
   ASSERT_NO_FATAL_FAILURE(OpenAndRead());
-  Click(kLoginButton);  // empty boxes: the user-name message
+  Click(control::kLoginButton);  // empty boxes: the user-name message
   HWND box = WaitForOwnedMessageBox(dialog_);
   ASSERT_NE(nullptr, box);
   EXPECT_TRUE(WaitUntil([&] { return (State(D()) & STATE_SYSTEM_UNAVAILABLE) != 0; }));
@@ -470,7 +342,7 @@ TEST_F(AccessTest, NothingIsPressedWhileAMessageBoxOfTheDialogIsUp) {
 
 TEST_F(AccessTest, ObjectsKeptAfterTheDialogEndedAnswerWithErrors) {
   ASSERT_NO_FATAL_FAILURE(OpenAndRead());
-  Ref<IAccessible> box = ChildObject(D(), kUserBoxId);
+  ComRef<IAccessible> box = ChildObject(D(), kUserBoxId);
   ASSERT_TRUE(box);
   ASSERT_EQ(S_OK, D()->accDoDefaultAction(Child(kExit)));
   ASSERT_TRUE(WaitEnded());

@@ -8,24 +8,21 @@
 #include <atomic>
 #include <thread>
 
-#include "LoginHost_win.h"
+#include "UiTestHost.h"
 
-using loginhost::ActiveLoginFn;
-using loginhost::HostWindow;
-using loginhost::RunDialog;
 using namespace qztest;
 
 namespace {
 
 TEST(LoginQuit, EndsTheCallReachesTheHostAndEndsLaterDialogs) {
-  static LoginLibrary dll(QZ_LOGIN_DLL);
-  ASSERT_TRUE(dll);
-  auto entry = reinterpret_cast<ActiveLoginFn>(GetProcAddress(dll.get(), "ActiveLogin"));
+  static LoginLibrary dll;
+  ASSERT_TRUE(dll) << dll.Error();
+  const LoginLibrary::ActiveLoginFn entry = dll.ActiveLogin();
   ASSERT_NE(entry, nullptr);
   const DWORD caller = GetCurrentThreadId();
 
   bool ended = false;
-  RunDialog(entry, [&](HWND dlg) {
+  RunDialogOnThisThread(entry, [&](HWND dlg) {
     ASSERT_NE(dlg, nullptr);
     PostThreadMessageA(caller, WM_QUIT, 42, 0);
     ended = WaitFor([&] { return !IsWindowVisible(dlg); });
@@ -44,11 +41,7 @@ TEST(LoginQuit, EndsTheCallReachesTheHostAndEndsLaterDialogs) {
   std::thread helper([&] {
     if (WaitFor([&] { return returned.load(); })) return;
     neededHelp = true;
-    WaitFor([&] {
-      HWND left = FindLoginDialog(caller);
-      if (left) PostMessageA(left, WM_CLOSE, 0, 0);
-      return returned.load();
-    });
+    CloseDialogUntil(caller, [&] { return returned.load(); });
   });
   entry();
   returned = true;

@@ -5,29 +5,25 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "LoginHost_win.h"
-#include "image/PngImage.h"
+#include "Accessibility.h"
+#include "ScreenChecks.h"
+#include "UiTestHost.h"
 
-using loginhost::ActiveLoginFn;
-using loginhost::HostWindow;
-using loginhost::RunDialog;
 using namespace qztest;
 
 namespace {
 
 LoginLibrary& Dll() {
-  static LoginLibrary lib(QZ_LOGIN_DLL);
+  static LoginLibrary lib;
   return lib;
 }
 
-ActiveLoginFn Entry() {
-  return reinterpret_cast<ActiveLoginFn>(GetProcAddress(Dll().get(), "ActiveLogin"));
-}
+using ActiveLoginFn = LoginLibrary::ActiveLoginFn;
+
+ActiveLoginFn Entry() { return Dll().ActiveLogin(); }
 
 ActiveLoginFn EntryByOrdinal() {
   return reinterpret_cast<ActiveLoginFn>(GetProcAddress(Dll().get(), MAKEINTRESOURCEA(1)));
@@ -63,29 +59,6 @@ std::vector<std::string> LibraryClasses(DWORD thread) {
   return c.names;
 }
 
-// Bounds of a child window in its parent's client coordinates.
-RECT ChildBounds(HWND child) {
-  RECT r;
-  GetWindowRect(child, &r);
-  MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&r), 2);
-  return r;
-}
-
-struct EditBoxes {
-  HWND user = nullptr, password = nullptr;
-};
-
-// The two edit boxes, told apart by position.
-EditBoxes FindEdits(HWND dialog) {
-  EditBoxes boxes;
-  for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-    RECT r = ChildBounds(c);
-    if (r.left == 63 && r.top == 53) boxes.user = c;
-    if (r.left == 63 && r.top == 85) boxes.password = c;
-  }
-  return boxes;
-}
-
 std::string Hex(const std::string& bytes) {
   std::string out;
   char b[4];
@@ -96,24 +69,8 @@ std::string Hex(const std::string& bytes) {
   return out;
 }
 
-bool SameColor(COLORREF a, COLORREF b, int tolerance = 0) {
-  return std::abs(GetRValue(a) - GetRValue(b)) <= tolerance &&
-         std::abs(GetGValue(a) - GetGValue(b)) <= tolerance &&
-         std::abs(GetBValue(a) - GetBValue(b)) <= tolerance;
-}
-
-// Waits until the client pixel (x, y) of the dialog matches `want`; false with a message
-// naming what was seen otherwise.
-::testing::AssertionResult PixelBecomes(HWND dialog, int x, int y, COLORREF want, int tolerance = 0) {
-  COLORREF seen = 0;
-  if (WaitFor([&] { return SameColor(seen = ClientPixel(dialog, x, y), want, tolerance); }, 5000))
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << ColorText(seen)
-                                       << ", expected " << ColorText(want) << " +-" << tolerance;
-}
-
 TEST(LoginExport, ByNameAndByOrdinalOne) {
-  ASSERT_TRUE(Dll()) << "cannot load " << QZ_LOGIN_DLL;
+  ASSERT_TRUE(Dll()) << Dll().Error();
   FARPROC byName = GetProcAddress(Dll().get(), "ActiveLogin");
   FARPROC byOrdinal = GetProcAddress(Dll().get(), MAKEINTRESOURCEA(1));
   EXPECT_NE(byName, nullptr);
@@ -123,7 +80,7 @@ TEST(LoginExport, ByNameAndByOrdinalOne) {
 }
 
 TEST(LoginExport, VersionRecord) {
-  const std::string path = ToWindowsPath(QZ_LOGIN_DLL);
+  const std::string path = LoginDllPath();
   DWORD ignored = 0;
   DWORD size = GetFileVersionInfoSizeA(path.c_str(), &ignored);
   ASSERT_GT(size, 0u);
@@ -176,7 +133,7 @@ TEST(LoginExport, VersionRecord) {
 TEST(LoginDialog, WindowAsTheHostSeesIt) {
   ASSERT_TRUE(Entry());
   const DWORD caller = GetCurrentThreadId();
-  RunDialog(Entry(), [&](HWND dlg) {
+  RunDialogOnThisThread(Entry(), [&](HWND dlg) {
     ASSERT_NE(dlg, nullptr) << "no dialog appeared";
     const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
     RECT w;
@@ -212,22 +169,28 @@ TEST(LoginDialog, WindowAsTheHostSeesIt) {
     EXPECT_EQ(GetWindow(dlg, GW_OWNER), nullptr);
     EXPECT_EQ(GetParent(dlg), nullptr);
 
-    EditBoxes edits = FindEdits(dlg);
-    ASSERT_NE(edits.user, nullptr);
-    ASSERT_NE(edits.password, nullptr);
-    for (HWND e : {edits.user, edits.password}) {
-      RECT r = ChildBounds(e);
+    const HWND user = EditBox(dlg, 0), password = EditBox(dlg, 1);
+    ASSERT_NE(user, nullptr);
+    ASSERT_NE(password, nullptr);
+    struct BoxPlace {
+      HWND box;
+      int left, top;
+    };
+    for (const BoxPlace& b : {BoxPlace{user, 63, 53}, BoxPlace{password, 63, 85}}) {
+      const RECT r = BoundsInParent(b.box);
+      EXPECT_EQ(r.left, b.left);
+      EXPECT_EQ(r.top, b.top);
       EXPECT_EQ(r.right - r.left, 188);
       EXPECT_EQ(r.bottom - r.top, 21);
-      EXPECT_TRUE(GetWindowLongA(e, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) << "sunken edit border";
+      EXPECT_TRUE(GetWindowLongA(b.box, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) << "sunken edit border";
     }
-    EXPECT_EQ(SendMessageA(edits.user, EM_GETLIMITTEXT, 0, 0), 20);
-    EXPECT_EQ(SendMessageA(edits.password, EM_GETLIMITTEXT, 0, 0), 16);
-    EXPECT_EQ(SendMessageA(edits.user, EM_GETPASSWORDCHAR, 0, 0), 0);
-    EXPECT_EQ(SendMessageA(edits.password, EM_GETPASSWORDCHAR, 0, 0), '*');
+    EXPECT_EQ(SendMessageA(user, EM_GETLIMITTEXT, 0, 0), 20);
+    EXPECT_EQ(SendMessageA(password, EM_GETLIMITTEXT, 0, 0), 16);
+    EXPECT_EQ(SendMessageA(user, EM_GETPASSWORDCHAR, 0, 0), 0);
+    EXPECT_EQ(SendMessageA(password, EM_GETPASSWORDCHAR, 0, 0), '*');
 
     HWND focus = nullptr;
-    EXPECT_TRUE(WaitFor([&] { return (focus = FocusOfThread(caller)) == edits.user; })) << "focus is on " << focus;
+    EXPECT_TRUE(WaitFor([&] { return (focus = FocusOfThread(caller)) == user; })) << "focus is on " << focus;
   });
   EXPECT_EQ(GetActiveWindow(), nullptr) << "a host without windows gets none made active";
 }
@@ -236,9 +199,9 @@ TEST(LoginDialog, WindowAsTheHostSeesIt) {
 // life and enabled again afterwards, with activation given back; others are left alone.
 TEST(LoginDialog, HostWindowsDisabledThenGivenBack) {
   ASSERT_TRUE(Entry());
-  HostWindow active(RECT{10, 10, 210, 110}, RGB(200, 200, 255));
-  HostWindow alreadyDisabled(RECT{220, 10, 420, 110}, RGB(200, 255, 200));
-  HostWindow hidden(RECT{430, 10, 630, 110}, RGB(255, 200, 200));
+  const UniqueWindow active = CreateFilledPopup(RECT{10, 10, 210, 110}, RGB(200, 200, 255));
+  const UniqueWindow alreadyDisabled = CreateFilledPopup(RECT{220, 10, 420, 110}, RGB(200, 255, 200));
+  const UniqueWindow hidden = CreateFilledPopup(RECT{430, 10, 630, 110}, RGB(255, 200, 200));
   EnableWindow(alreadyDisabled.get(), FALSE);
   ShowWindow(hidden.get(), SW_HIDE);
   SetForegroundWindow(active.get());
@@ -246,7 +209,7 @@ TEST(LoginDialog, HostWindowsDisabledThenGivenBack) {
   ASSERT_EQ(GetActiveWindow(), active.get());
 
   bool seen = false;
-  RunDialog(Entry(), [&](HWND dlg) {
+  RunDialogOnThisThread(Entry(), [&](HWND dlg) {
     ASSERT_NE(dlg, nullptr);
     seen = true;
     EXPECT_FALSE(IsWindowEnabled(active.get()));
@@ -267,15 +230,15 @@ TEST(LoginDialog, HostWindowsDisabledThenGivenBack) {
 // dialog), the host's window is enabled again but not made active.
 TEST(LoginDialog, ActivationNotTakenBackFromAnotherWindow) {
   ASSERT_TRUE(Entry());
-  HostWindow active(RECT{10, 10, 210, 110}, RGB(200, 200, 255));
+  const UniqueWindow active = CreateFilledPopup(RECT{10, 10, 210, 110}, RGB(200, 200, 255));
   SetForegroundWindow(active.get());
   SetActiveWindow(active.get());
   ASSERT_EQ(GetActiveWindow(), active.get());
 
   HWND other = nullptr;
-  RunDialog(Entry(), [&](HWND dlg) {
+  RunDialogOnThisThread(Entry(), [&](HWND dlg) {
     ASSERT_NE(dlg, nullptr);
-    HostWindow elsewhere(RECT{600, 10, 800, 110}, RGB(255, 255, 200));
+    const UniqueWindow elsewhere = CreateFilledPopup(RECT{600, 10, 800, 110}, RGB(255, 255, 200));
     other = elsewhere.get();
     SetForegroundWindow(elsewhere.get());
     // This thread pumps its own window's messages while it waits for the dialog to go.
@@ -306,7 +269,7 @@ TEST(LoginDialog, CloseRequestFromOutsideEndsTheCall) {
   for (const Request& r : requests) {
     SCOPED_TRACE(r.name);
     bool closedByRequest = false;
-    RunDialog(r.entry, [&](HWND dlg) {
+    RunDialogOnThisThread(r.entry, [&](HWND dlg) {
       ASSERT_NE(dlg, nullptr);
       PostMessageA(dlg, r.msg, r.wp, 0);
       closedByRequest = WaitFor([&] { return !IsWindowVisible(dlg); });
@@ -323,17 +286,17 @@ TEST(LoginDialog, CallsAreIndependentAndLeaveNothingBehind) {
   std::vector<std::string> classNames;
   std::string typed;
   const DWORD caller = GetCurrentThreadId();
-  RunDialog(Entry(), [&](HWND dlg) {
+  RunDialogOnThisThread(Entry(), [&](HWND dlg) {
     ASSERT_NE(dlg, nullptr);
     classNames = LibraryClasses(caller);
-    EditBoxes edits = FindEdits(dlg);
-    ASSERT_NE(edits.user, nullptr);
+    const HWND user = EditBox(dlg, 0), password = EditBox(dlg, 1);
+    ASSERT_NE(user, nullptr);
+    ASSERT_NE(password, nullptr);
     const DWORD owner = GetWindowThreadProcessId(dlg, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return FocusOfThread(owner) == edits.user; }))
-        << "the user-name box never got the focus";
+    ASSERT_TRUE(WaitFor([&] { return FocusOfThread(owner) == user; })) << "the user-name box never got the focus";
     TypeText(L"abcd");
-    WaitFor([&] { return (typed = WindowTextA(edits.user)) == "abcd"; });
-    SendMessageA(edits.password, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("secret1"));
+    WaitFor([&] { return (typed = WindowTextA(user)) == "abcd"; });
+    SendMessageA(password, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("secret1"));
   });
   EXPECT_EQ(typed, "abcd") << "typing into the first dialog";
   EXPECT_FALSE(classNames.empty()) << "the dialog's window class was not found";
@@ -345,82 +308,45 @@ TEST(LoginDialog, CallsAreIndependentAndLeaveNothingBehind) {
         << "window class " << name << " still registered after the call";
   }
 
-  RunDialog(Entry(), [&](HWND dlg) {
+  RunDialogOnThisThread(Entry(), [&](HWND dlg) {
     ASSERT_NE(dlg, nullptr);
-    EditBoxes edits = FindEdits(dlg);
-    ASSERT_NE(edits.user, nullptr);
-    EXPECT_EQ(WindowTextA(edits.user), "");
-    EXPECT_EQ(WindowTextA(edits.password), "");
+    const HWND user = EditBox(dlg, 0), password = EditBox(dlg, 1);
+    ASSERT_NE(user, nullptr);
+    ASSERT_NE(password, nullptr);
+    EXPECT_EQ(WindowTextA(user), "");
+    EXPECT_EQ(WindowTextA(password), "");
   });
 }
 
-// An image of the login window's artwork, straight RGBA, as the buttons are given it.
-struct Artwork {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgba;
-};
+Picture LoadArtwork(const char* file) { return LoadPicture(std::string(QZ_ASSETS_DIR) + "/" + file); }
 
-Artwork LoadArtwork(const char* file) {
-  Artwork art;
-  std::ifstream in(ToWindowsPath(std::string(QZ_ASSETS_DIR) + "/" + file), std::ios::binary);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  pngimage::TPNGObject png;
-  png.LoadFromBytes(bytes);
-  art.width = png.Width();
-  art.height = png.Height();
-  art.rgba = png.ToRGBA8();
-  return art;
-}
-
-// Every fully opaque pixel of `art`, drawn with its top-left at client (left, top), is on
-// the screen exactly, except in image columns [skipFrom, skipTo) where a caption may lie.
-::testing::AssertionResult ImageShownAt(const ScreenShot& shot, const Artwork& art, int left, int top,
-                                        int skipFrom = 0, int skipTo = 0) {
-  int compared = 0, wrong = 0;
-  std::string first;
-  for (int y = 0; y < art.height; ++y)
-    for (int x = 0; x < art.width; ++x) {
-      const uint8_t* p = &art.rgba[(static_cast<size_t>(y) * art.width + x) * 4];
-      if (p[3] != 255 || (x >= skipFrom && x < skipTo)) continue;
-      ++compared;
-      COLORREF seen = shot.ColorAt(left + x, top + y);
-      if (seen != RGB(p[0], p[1], p[2]) && wrong++ == 0)
-        first = "image (" + std::to_string(x) + ", " + std::to_string(y) + ") shows " + ColorText(seen) +
-                ", drawn " + ColorText(RGB(p[0], p[1], p[2]));
-    }
-  if (compared > 0 && wrong == 0) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << wrong << " of " << compared << " opaque pixels differ; first: " << first;
-}
-
-::testing::AssertionResult ImageBecomes(HWND dlg, const Artwork& art, int left, int top, int skipFrom = 0,
-                                        int skipTo = 0) {
-  ::testing::AssertionResult last = ::testing::AssertionFailure();
-  WaitFor([&] { return bool(last = ImageShownAt(TakeClientShot(dlg), art, left, top, skipFrom, skipTo)); }, 5000);
-  return last;
-}
-
-// Client points of the three image buttons: where the image's top-left corner is drawn,
-// and a point on the button beside its image, where the pointer hides no pixel we read.
+// The three image buttons, found by their names, with their pictures.
 struct ButtonSpot {
   const char* name;
-  int imageLeft, imageTop;
-  int pointerX, pointerY;
+  const wchar_t* control;
   const char* normal;
   const char* over;
+  bool captioned;
   int skipFrom, skipTo;  // caption columns of the image
 };
 const ButtonSpot kButtons[] = {
-    {"close cross", 293 + 3, 5 + 2, 293 + 1, 5 + 1, "close_normal.png", "close_over.png", 0, 0},
-    {"login button", 79 + 2, 138 + 0, 79 + 1, 138 + 1, "pill_normal.png", "pill_over.png", 14, 68},
-    {"exit button", 167 + 2, 138 + 0, 167 + 1, 138 + 1, "pill_normal.png", "pill_over.png", 14, 68},
+    {"close cross", control::kCloseCross, "close_normal.png", "close_over.png", false, 0, 0},
+    {"login button", control::kLoginButton, "pill_normal.png", "pill_over.png", true, 14, 68},
+    {"exit button", control::kExitButton, "pill_normal.png", "pill_over.png", true, 14, 68},
 };
 constexpr int kRestX = 150, kRestY = 125;  // a point over no control
+
+// Where a button found at `bounds` shows a picture: its top-left corner.
+POINT PictureCorner(const RECT& bounds, const Picture& picture, bool captioned) {
+  const RECT place = ButtonImagePlace(bounds, SIZE{picture.width, picture.height}, captioned);
+  return POINT{place.left, place.top};
+}
 
 // The window as painted on the screen: the background's bands, frame and panel, and the
 // buttons' images, read back from the screen (exact on a 24-bit display).
 TEST(LoginDialog, PaintedBackgroundAndButtons) {
   ASSERT_TRUE(Entry());
-  RunDialog(Entry(), [&](HWND dlg) {
+  RunDialogOnThisThread(Entry(), [&](HWND dlg) {
     ASSERT_NE(dlg, nullptr);
     MoveMouseTo(dlg, kRestX, kRestY);
     struct Probe {
@@ -442,9 +368,11 @@ TEST(LoginDialog, PaintedBackgroundAndButtons) {
         {"bottom frame", 160, 177, RGB(74, 47, 40), 0},
     };
     for (const Probe& p : probes) EXPECT_TRUE(PixelBecomes(dlg, p.x, p.y, p.want, p.tolerance)) << p.what;
-    for (const ButtonSpot& b : kButtons)
-      EXPECT_TRUE(ImageBecomes(dlg, LoadArtwork(b.normal), b.imageLeft, b.imageTop, b.skipFrom, b.skipTo))
-          << b.name;
+    for (const ButtonSpot& b : kButtons) {
+      const Picture normal = LoadArtwork(b.normal);
+      const POINT at = PictureCorner(ControlRect(dlg, b.control), normal, b.captioned);
+      EXPECT_TRUE(PictureBecomes(dlg, normal, at.x, at.y, b.skipFrom, b.skipTo)) << b.name;
+    }
   });
 }
 
@@ -452,17 +380,21 @@ TEST(LoginDialog, PaintedBackgroundAndButtons) {
 // brings the normal one back.
 TEST(LoginDialog, HoverLookThroughRealMouse) {
   ASSERT_TRUE(Entry());
-  RunDialog(Entry(), [&](HWND dlg) {
+  RunDialogOnThisThread(Entry(), [&](HWND dlg) {
     ASSERT_NE(dlg, nullptr);
     for (const ButtonSpot& b : kButtons) {
       SCOPED_TRACE(b.name);
-      const Artwork normal = LoadArtwork(b.normal), over = LoadArtwork(b.over);
+      const Picture normal = LoadArtwork(b.normal), over = LoadArtwork(b.over);
+      const RECT bounds = ControlRect(dlg, b.control);
+      ASSERT_FALSE(IsRectEmpty(&bounds)) << "the dialog lists no such control";
+      const POINT at = PictureCorner(bounds, normal, b.captioned);
       MoveMouseTo(dlg, kRestX, kRestY);
-      EXPECT_TRUE(ImageBecomes(dlg, normal, b.imageLeft, b.imageTop, b.skipFrom, b.skipTo)) << "at rest";
-      MoveMouseTo(dlg, b.pointerX, b.pointerY);
-      EXPECT_TRUE(ImageBecomes(dlg, over, b.imageLeft, b.imageTop, b.skipFrom, b.skipTo)) << "pointer over it";
+      EXPECT_TRUE(PictureBecomes(dlg, normal, at.x, at.y, b.skipFrom, b.skipTo)) << "at rest";
+      // On the button beside its picture, where the pointer hides no pixel that is read.
+      MoveMouseTo(dlg, bounds.left + 1, bounds.top + 1);
+      EXPECT_TRUE(PictureBecomes(dlg, over, at.x, at.y, b.skipFrom, b.skipTo)) << "pointer over it";
       MoveMouseTo(dlg, kRestX, kRestY);
-      EXPECT_TRUE(ImageBecomes(dlg, normal, b.imageLeft, b.imageTop, b.skipFrom, b.skipTo)) << "pointer gone";
+      EXPECT_TRUE(PictureBecomes(dlg, normal, at.x, at.y, b.skipFrom, b.skipTo)) << "pointer gone";
     }
   });
 }
@@ -471,29 +403,26 @@ TEST(LoginDialog, HoverLookThroughRealMouse) {
 // text pointer over the boxes, the arrow everywhere else (the links and the cross too).
 TEST(LoginDialog, PointerShapes) {
   ASSERT_TRUE(Entry());
-  RunDialog(Entry(), [&](HWND dlg) {
+  RunDialogOnThisThread(Entry(), [&](HWND dlg) {
     ASSERT_NE(dlg, nullptr);
     struct Spot {
       const char* what;
-      int x, y;
+      POINT at;
       LPCSTR cursor;
     };
     const Spot spots[] = {
-        {"login button", 79 + 43, 138 + 14, IDC_HAND}, {"exit button", 167 + 43, 138 + 14, IDC_HAND},
-        {"user-name box", 63 + 90, 53 + 10, IDC_IBEAM}, {"password box", 63 + 90, 85 + 10, IDC_IBEAM},
-        {"background", kRestX, kRestY, IDC_ARROW},      {"registration link", 258 + 20, 56 + 6, IDC_ARROW},
-        {"close cross", 293 + 8, 5 + 8, IDC_ARROW},     {"title band", 150, 15, IDC_ARROW},
+        {"login button", Centre(ControlRect(dlg, control::kLoginButton)), IDC_HAND},
+        {"exit button", Centre(ControlRect(dlg, control::kExitButton)), IDC_HAND},
+        {"user-name box", Centre(BoundsInParent(EditBox(dlg, 0))), IDC_IBEAM},
+        {"password box", Centre(BoundsInParent(EditBox(dlg, 1))), IDC_IBEAM},
+        {"background", POINT{kRestX, kRestY}, IDC_ARROW},
+        {"registration link", Centre(ControlRect(dlg, control::kRegisterLink)), IDC_ARROW},
+        {"close cross", Centre(ControlRect(dlg, control::kCloseCross)), IDC_ARROW},
+        {"title band", POINT{150, 15}, IDC_ARROW},
     };
     for (const Spot& s : spots) {
-      const HCURSOR want = LoadCursorA(nullptr, s.cursor);
-      MoveMouseTo(dlg, s.x, s.y);
-      HCURSOR seen = nullptr;
-      EXPECT_TRUE(WaitFor([&] {
-        CURSORINFO ci{};
-        ci.cbSize = sizeof ci;
-        return GetCursorInfo(&ci) && (seen = ci.hCursor) == want;
-      }, 5000))
-          << s.what << ": cursor " << seen;
+      MoveMouseTo(dlg, s.at.x, s.at.y);
+      EXPECT_TRUE(CursorBecomes(s.cursor)) << s.what;
     }
   });
 }
@@ -501,19 +430,19 @@ TEST(LoginDialog, PointerShapes) {
 // Tab and Shift+Tab move the focus between the two boxes, and only between them.
 TEST(LoginDialog, TabMovesBetweenTheBoxes) {
   ASSERT_TRUE(Entry());
-  RunDialog(Entry(), [&](HWND dlg) {
+  RunDialogOnThisThread(Entry(), [&](HWND dlg) {
     ASSERT_NE(dlg, nullptr);
     const DWORD owner = GetWindowThreadProcessId(dlg, nullptr);
-    EditBoxes edits = FindEdits(dlg);
-    ASSERT_NE(edits.password, nullptr);
+    const HWND user = EditBox(dlg, 0), password = EditBox(dlg, 1);
+    ASSERT_NE(password, nullptr);
     auto focusIs = [&](HWND want) { return WaitFor([&] { return FocusOfThread(owner) == want; }); };
-    ASSERT_TRUE(focusIs(edits.user));
+    ASSERT_TRUE(focusIs(user));
     PressChord({VK_TAB});
-    EXPECT_TRUE(focusIs(edits.password)) << "Tab";
+    EXPECT_TRUE(focusIs(password)) << "Tab";
     PressChord({VK_TAB});
-    EXPECT_TRUE(focusIs(edits.user)) << "Tab from the last box cycles";
+    EXPECT_TRUE(focusIs(user)) << "Tab from the last box cycles";
     PressChord({VK_SHIFT, VK_TAB});
-    EXPECT_TRUE(focusIs(edits.password)) << "Shift+Tab";
+    EXPECT_TRUE(focusIs(password)) << "Shift+Tab";
   });
 }
 
@@ -524,12 +453,14 @@ TEST(LoginDialog, NoPartIsTransparent) {
   ASSERT_TRUE(Entry());
   const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
   const COLORREF under = RGB(0, 255, 0);
-  HostWindow below(RECT{0, 0, sw, sh}, under);
-  RunDialog(Entry(), [&](HWND dlg) {
+  const UniqueWindow below = CreateFilledPopup(RECT{0, 0, sw, sh}, under);
+  RunDialogOnThisThread(Entry(), [&](HWND dlg) {
     ASSERT_NE(dlg, nullptr);
     MoveMouseTo(dlg, kRestX, kRestY);
     ASSERT_TRUE(PixelBecomes(dlg, 100, 15, RGB(0, 0, 0)));
-    ASSERT_TRUE(ImageBecomes(dlg, LoadArtwork("close_normal.png"), 296, 7)) << "not fully painted";
+    const Picture cross = LoadArtwork("close_normal.png");
+    const POINT at = PictureCorner(ControlRect(dlg, control::kCloseCross), cross, false);
+    ASSERT_TRUE(PictureBecomes(dlg, cross, at.x, at.y)) << "not fully painted";
     const ScreenShot shot = TakeClientShot(dlg);
     ASSERT_EQ(shot.Width(), 320);
     ASSERT_EQ(shot.Height(), 180);

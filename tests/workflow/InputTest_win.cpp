@@ -39,7 +39,7 @@ TEST_F(InputTest, UserNameBoxLetsOnlyItsSetThrough) {
 
 TEST_F(InputTest, PasswordBoxSwallowsTheBlankAndMarksOnly) {
   Open();
-  FocusBox(password_, kPasswordBox);
+  FocusBox(password_);
   const TypedRow rows[] = {
       {L" ", ""},  {L"*", ""},  {L"|", ""},  {L"\"/:<>?\\", ""},
       {L"#", "#"}, {L"-", "-"}, {L"\x4E2D", "\xD6\xD0"}, {L"a*b c&+=", "abc&+="},
@@ -56,7 +56,7 @@ TEST_F(InputTest, CtrlVIsSwallowedInTheUserNameBoxButPastesIntoThePassword) {
   PressKey('V', /*ctrl=*/true);
   TypeText(L"Z");
   EXPECT_TRUE(WaitUntil([&] { return EditTextA(user_) == "Z"; })) << EditTextA(user_);
-  FocusBox(password_, kPasswordBox);
+  FocusBox(password_);
   PressKey('V', /*ctrl=*/true);
   EXPECT_TRUE(WaitUntil([&] { return EditTextA(password_) == "p w*|d#"; })) << EditTextA(password_);
   PressKey(VK_ESCAPE);
@@ -71,7 +71,7 @@ TEST_F(InputTest, PastedUserNameIsSubmittedUnfiltered) {
   // The context menu's Paste command.
   SendMessageA(user_, WM_PASTE, 0, 0);
   ASSERT_EQ("a-b #c\xD6\xD0", EditTextA(user_));
-  FocusBox(password_, kPasswordBox);
+  FocusBox(password_);
   ASSERT_TRUE(TypeInto(password_, L"secret", "secret"));
   PressKey(VK_RETURN);
   ASSERT_TRUE(service.WaitForRequests(1));

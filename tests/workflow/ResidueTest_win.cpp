@@ -186,7 +186,7 @@ TEST_F(ResidueTest, NoCopyOfThePasswordIsLeftAfterATypedLogin) {
   ASSERT_TRUE(service.Listening()) << "port 18611 is taken";
   Open();
   ASSERT_TRUE(TypeInto(user_, L"abcd", "abcd"));
-  FocusBox(password_, kPasswordBox);
+  FocusBox(password_);
   {
     std::wstring typed(kPasswordChars, L'\0');
     for (size_t i = 0; i < kPasswordChars; ++i) typed[i] = PasswordChar(i);

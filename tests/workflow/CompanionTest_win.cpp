@@ -81,7 +81,7 @@ TEST_P(CompanionTest, LinkRunsTheCompanionOrSaysWhyNotThenEnds) {
   }
 
   Open();
-  Click(row.registerLink ? kRegisterLink : kPasswordLink);
+  Click(row.registerLink ? control::kRegisterLink : control::kPasswordLink);
   if (row.expectedText) {
     HWND box = WaitForOwnedMessageBox(dialog_);
     ASSERT_NE(nullptr, box);

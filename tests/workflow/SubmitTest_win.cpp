@@ -42,12 +42,12 @@ TEST_P(SubmitTest, SendsTheExactRequestAndEnds) {
   ASSERT_TRUE(service.Listening()) << service.Error();
   Open();
   ASSERT_TRUE(TypeInto(user_, row.user, row.userBytes)) << EditTextA(user_);
-  FocusBox(password_, kPasswordBox);
+  FocusBox(password_);
   ASSERT_TRUE(TypeInto(password_, row.password, row.passwordBytes)) << EditTextA(password_);
   if (row.byEnter)
     PressKey(VK_RETURN);
   else
-    Click(kLoginButton);
+    Click(control::kLoginButton);
   ASSERT_TRUE(service.WaitForRequests(1));
   ASSERT_TRUE(WaitEnded());
   auto got = service.Connections();
@@ -72,15 +72,15 @@ TEST_F(EndTest, EveryCloseWayEndsWithoutSendingAndGivesTheHostBack) {
     ASSERT_TRUE(service.Listening()) << service.Error();
     Open();
     ASSERT_TRUE(TypeInto(user_, L"abcd", "abcd"));
-    FocusBox(password_, kPasswordBox);
+    FocusBox(password_);
     ASSERT_TRUE(TypeInto(password_, L"efghij", "efghij"));
-    if (way == kEscInUser) FocusBox(user_, kUserNameBox);
+    if (way == kEscInUser) FocusBox(user_);
     ASSERT_FALSE(IsWindowEnabled(session_->HostWindow())) << "host not disabled during the dialog";
     switch (way) {
       case kEscInUser:
       case kEscInPassword: PressKey(VK_ESCAPE); break;
-      case kCross: Click(kCloseCross); break;
-      case kExit: Click(kExitButton); break;
+      case kCross: Click(control::kCloseCross); break;
+      case kExit: Click(control::kExitButton); break;
     }
     ASSERT_TRUE(WaitEnded());
     EXPECT_EQ(0u, service.ConnectionCount());
@@ -110,7 +110,7 @@ TEST_F(EndTest, SilentServiceHoldsTheDialogAndTheWatchCannotEndItMeanwhile) {
   ASSERT_TRUE(service.Listening()) << service.Error();
   Open();
   ASSERT_TRUE(TypeInto(user_, L"abcd", "abcd"));
-  FocusBox(password_, kPasswordBox);
+  FocusBox(password_);
   ASSERT_TRUE(TypeInto(password_, L"efghij", "efghij"));
   PressKey(VK_RETURN);
   ASSERT_TRUE(service.WaitForRequests(1));
@@ -125,7 +125,7 @@ TEST_F(EndTest, SilentServiceHoldsTheDialogAndTheWatchCannotEndItMeanwhile) {
 TEST_F(EndTest, UnreachableServiceStillEndsTheDialogWithoutAMessage) {
   Open();  // nothing listens on 18611
   ASSERT_TRUE(TypeInto(user_, L"abcd", "abcd"));
-  FocusBox(password_, kPasswordBox);
+  FocusBox(password_);
   ASSERT_TRUE(TypeInto(password_, L"efghij", "efghij"));
   PressKey(VK_RETURN);
   EXPECT_TRUE(WaitEnded());
