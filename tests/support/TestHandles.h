@@ -29,18 +29,8 @@ using base::UniqueSocket;
 using base::UniqueWindow;
 
 // The screen DC for the span of a scope.
-class ScreenDc {
- public:
-  ScreenDc() : dc_(GetDC(nullptr)) {}
-  ~ScreenDc() {
-    if (dc_) ReleaseDC(nullptr, dc_);
-  }
-  ScreenDc(const ScreenDc&) = delete;
-  ScreenDc& operator=(const ScreenDc&) = delete;
-  HDC get() const { return dc_; }
-
- private:
-  HDC dc_;
+struct ScreenDc : base::WindowDc {
+  ScreenDc() : base::WindowDc(nullptr) {}
 };
 
 }  // namespace qztest
