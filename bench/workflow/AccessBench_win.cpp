@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "Accessibility.h"
 #include "UiTestHost.h"
 
 namespace {
@@ -30,32 +31,15 @@ struct Figures {
   }
 };
 
-IAccessible* DialogObject(HWND dialog) {
-  IAccessible* a = nullptr;
-  AccessibleObjectFromWindow(dialog, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
-                             reinterpret_cast<void**>(&a));
-  return a;
-}
-
+// One walk: the children, and each one's name, role, state and place.
 bool WalkTree(IAccessible* dialog) {
   LONG count = 0;
   if (FAILED(dialog->get_accChildCount(&count)) || count <= 0) return false;
   for (LONG id = 1; id <= count; ++id) {
-    VARIANT child;
-    VariantInit(&child);
-    child.vt = VT_I4;
-    child.lVal = id;
-    BSTR name = nullptr;
-    if (SUCCEEDED(dialog->get_accName(child, &name)) && name) SysFreeString(name);
-    VARIANT role, state;
-    VariantInit(&role);
-    VariantInit(&state);
-    dialog->get_accRole(child, &role);
-    dialog->get_accState(child, &state);
-    VariantClear(&role);
-    VariantClear(&state);
-    LONG x, y, w, h;
-    if (FAILED(dialog->accLocation(&x, &y, &w, &h, child))) return false;
+    Name(dialog, id);
+    Role(dialog, id);
+    State(dialog, id);
+    if (Location(dialog, id).left == -1) return false;
   }
   return true;
 }
@@ -64,7 +48,8 @@ bool WalkTree(IAccessible* dialog) {
 
 int main() {
   Watchdog dog(240000, "access_bench");
-  if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 1;
+  ComApartment apartment;
+  if (!apartment.Ok()) return 1;
   LoginLibrary library;
   if (!library.ActiveLogin()) {
     std::printf("access_bench: %s\n", library.Error().c_str());
@@ -76,22 +61,16 @@ int main() {
     HWND dialog = session.WaitForDialog();
     if (!dialog || !WaitUntil([&] { return GetForegroundWindow() == dialog; })) continue;
     double start = NowMs();
-    IAccessible* a = DialogObject(dialog);
+    ComRef<IAccessible> a = FromWindow(dialog, OBJID_CLIENT);
     if (!a) continue;
     first.ms.push_back(NowMs() - start);
     start = NowMs();
-    IAccessible* b = DialogObject(dialog);
-    if (b) {
-      again.ms.push_back(NowMs() - start);
-      b->Release();
-    }
+    if (ComRef<IAccessible> b = FromWindow(dialog, OBJID_CLIENT)) again.ms.push_back(NowMs() - start);
     start = NowMs();
-    if (WalkTree(a)) walk.ms.push_back(NowMs() - start);
-    a->Release();
+    if (WalkTree(a.get())) walk.ms.push_back(NowMs() - start);
   }
   first.Print("dialog object, first request");
   again.Print("dialog object, later request");
   walk.Print("walk of the tree (10 children, 4 questions)");
-  CoUninitialize();
   return 0;
 }
