@@ -1,13 +1,4 @@
-# Cross build for 64-bit Windows with MinGW-w64 (posix threads model, so std::thread works).
-set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86_64)
-set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
-set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
-set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(QZ_OBJDUMP_NAME x86_64-w64-mingw32-objdump)
-# Tests run under the 64-bit Wine loader through ctest.
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../tools/wine-run.sh win64)
+# Cross build for 64-bit Windows with MinGW-w64; tests under the 64-bit Wine loader.
+set(QZ_MINGW_PROCESSOR x86_64)
+set(QZ_EMULATOR_ARCH win64)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-common.cmake)
