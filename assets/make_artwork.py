@@ -114,7 +114,10 @@ def background_pixels(percent):
 def make_background_bmp():
     stride = BG_WIDTH * 3            # 960: already a multiple of 4, no row padding
     rows = []
-    for row_pixels in reversed(background_pixels(100)):   # BMP rows are stored bottom-up
+    background = background_pixels(100)
+    for row in background:
+        assert KEY_COLOUR not in row
+    for row_pixels in reversed(background):   # BMP rows are stored bottom-up
         row = bytearray()
         for r, g, b in row_pixels:
             row += bytes((b, g, r))
@@ -180,10 +183,10 @@ def encode_png_filtered(width, height, pixels):
     for row in pixels:
         assert len(row) == width
         line = bytearray(v for px in row for v in px)
-        best = min(range(5), key=lambda k: sum(
-            v if v < 128 else 256 - v for v in _filtered(k, line, prev, channels)))
+        candidates = [_filtered(k, line, prev, channels) for k in range(5)]
+        best = min(range(5), key=lambda k: sum(v if v < 128 else 256 - v for v in candidates[k]))
         raw.append(best)
-        raw += _filtered(best, line, prev, channels)
+        raw += candidates[best]
         prev = line
     return _png(width, height, 6 if channels == 4 else 2, raw)
 
@@ -351,8 +354,6 @@ def artwork():
         files[scaled_name("close_over", percent)] = make_cross_scaled(CROSS_OVER, percent)
         files[scaled_name("pill_normal", percent)] = make_pill_scaled(PILL_DARK, PILL_LIGHT, percent)
         files[scaled_name("pill_over", percent)] = make_pill_scaled(PILL_LIGHT, PILL_DARK, percent)
-    for row in background_pixels(100):
-        assert KEY_COLOUR not in row
     return files
 
 

@@ -135,14 +135,15 @@ class EditAccessible final : public accimpl::AccessibleObject {
 
 // The named object of an edit box, made on the calling thread (the system's object asks
 // the box itself for what it needs).
-HRESULT MakeEditObject(HWND edit, const WideText& name, bool isProtected, REFIID riid, void** out) {
+HRESULT MakeEditObject(const EditObjectFacts& edit, REFIID riid, void** out) {
   *out = nullptr;
   IAccessible* inner = nullptr;
-  HRESULT hr = Api().CreateStdAccessibleObject(edit, OBJID_CLIENT, __uuidof(IAccessible), reinterpret_cast<void**>(&inner));
+  HRESULT hr =
+      Api().CreateStdAccessibleObject(edit.window, OBJID_CLIENT, __uuidof(IAccessible), reinterpret_cast<void**>(&inner));
   if (FAILED(hr)) return hr;
   EditAccessible* wrapper = nullptr;
   hr = Guarded([&] {
-    wrapper = new EditAccessible(inner, edit, name, isProtected);
+    wrapper = new EditAccessible(inner, edit.window, edit.name, edit.isProtected);
     return S_OK;
   });
   if (FAILED(hr)) {

@@ -63,7 +63,7 @@ class FormAccessible final : public accimpl::AccessibleObject {
   STDMETHODIMP get_accChild(VARIANT child, IDispatch** out) override {
     if (!out) return E_POINTER;
     *out = nullptr;
-    EditCopy edit;
+    EditObjectFacts edit;
     HRESULT hr = Read([&](const Snapshot& s) {
       const AccessibleEntry* e = s.Entry(ChildOf(child));
       if (!e) return E_INVALIDARG;
@@ -72,7 +72,7 @@ class FormAccessible final : public accimpl::AccessibleObject {
       return S_OK;
     });
     if (hr != S_OK) return hr;
-    return edit.Make(__uuidof(IDispatch), reinterpret_cast<void**>(out));
+    return MakeEditObject(edit, __uuidof(IDispatch), reinterpret_cast<void**>(out));
   }
 
   STDMETHODIMP get_accName(VARIANT child, BSTR* out) override {
@@ -294,19 +294,6 @@ class FormAccessible final : public accimpl::AccessibleObject {
     }
   };
 
-  // What making an edit box's object needs, copied out of the snapshot.
-  struct EditCopy {
-    HWND window = nullptr;
-    WideText name;
-    bool isProtected = false;
-    void Take(const AccessibleEntry& e) {
-      window = e.window;
-      name = e.name;
-      isProtected = (e.state & STATE_SYSTEM_PROTECTED) != 0;
-    }
-    HRESULT Make(REFIID riid, void** out) const { return MakeEditObject(window, name, isProtected, riid, out); }
-  };
-
   ~FormAccessible() override { tree_->Release(); }
 
   bool Connected() const {
@@ -337,7 +324,7 @@ class FormAccessible final : public accimpl::AccessibleObject {
 
   // A child as a VARIANT: its own object for an edit box, else its id.
   HRESULT ChildResult(LONG id, VARIANT* out) const {
-    EditCopy edit;
+    EditObjectFacts edit;
     HRESULT hr = Read([&](const Snapshot& s) {
       const AccessibleEntry* e = s.Entry(id);
       if (!e) return E_INVALIDARG;
@@ -347,7 +334,7 @@ class FormAccessible final : public accimpl::AccessibleObject {
     if (FAILED(hr)) return hr;
     if (edit.window) {
       IDispatch* object = nullptr;
-      if (SUCCEEDED(Guarded([&] { return edit.Make(__uuidof(IDispatch), reinterpret_cast<void**>(&object)); }))) {
+      if (SUCCEEDED(MakeEditObject(edit, __uuidof(IDispatch), reinterpret_cast<void**>(&object)))) {
         out->vt = VT_DISPATCH;
         out->pdispVal = object;
         return S_OK;

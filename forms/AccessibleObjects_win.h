@@ -18,7 +18,7 @@ namespace forms {
 IAccessible* MakeFormObject(AccessibleTree* tree);
 // The system's object of an edit box, carrying `name`, refusing the text of a protected
 // box; made on the calling thread.
-HRESULT MakeEditObject(HWND edit, const WideText& name, bool isProtected, REFIID riid, void** out);
+HRESULT MakeEditObject(const EditObjectFacts& edit, REFIID riid, void** out);
 
 namespace accimpl {
 

@@ -31,14 +31,7 @@ bool IsChineseChar(wchar_t c) { return c >= 0x2E80; }
 
 // ---- texts ------------------------------------------------------------------------------
 
-WideText WideFromGbk(const std::string& text) {
-  const int n = text.empty() ? 0
-                             : MultiByteToWideChar(kGbkCodePage, 0, text.data(), static_cast<int>(text.size()),
-                                                   nullptr, 0);
-  WideText wide(static_cast<size_t>(std::max(n, 0)) + 1, L'\0');
-  if (n > 0) MultiByteToWideChar(kGbkCodePage, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
-  return wide;
-}
+WideText WideFromGbk(const std::string& text) { return ToWide(text, kGbkCodePage); }
 
 WideText NameFromLabel(const WideText& label) {
   size_t n = 0;
@@ -60,6 +53,12 @@ WideText NameFromLabel(const WideText& label) {
   while (!name.empty() && (name.back() == L' ' || name.back() == L':' || name.back() == 0xFF1A)) name.pop_back();
   name.push_back(L'\0');
   return name;
+}
+
+void EditObjectFacts::Take(const AccessibleEntry& entry) {
+  window = entry.window;
+  name = entry.name;
+  isProtected = (entry.state & STATE_SYSTEM_PROTECTED) != 0;
 }
 
 // ---- AccessibleTree ---------------------------------------------------------------------
@@ -179,6 +178,26 @@ class MtaJob {
   HANDLE done_;
 };
 
+// Runs one step on `object` on a pool thread in the multithreaded apartment and waits for
+// it (a few seconds at most); the marshalling's result, else 0.
+LRESULT RunInMta(MtaJob::Kind kind, IAccessible* object, WPARAM wp) {
+  MtaJob* job = nullptr;
+  try {
+    job = new MtaJob(kind, object, wp);
+  } catch (...) {
+    return 0;
+  }
+  if (!job->Ready() || !job->Submit()) {
+    job->Release();
+    job->Release();
+    return 0;
+  }
+  const bool done = job->Wait();
+  const LRESULT result = done ? job->Result() : 0;
+  job->Release();
+  return result;
+}
+
 }  // namespace
 
 AccessibleHost::AccessibleHost(HWND form) : tree_(new AccessibleTree(form)) {}
@@ -190,7 +209,7 @@ AccessibleHost::~AccessibleHost() {
   if (form_object_) {
     // COM's references go now, in the apartment that holds them, while this library is
     // surely still loaded (the host may unload it right after the call).
-    if (mta_cookie_) RunInMta(MtaJobKind::kDisconnect, form_object_, 0);
+    if (mta_cookie_) RunInMta(MtaJob::kDisconnect, form_object_, 0);
     Api().CoDisconnectObject(form_object_, 0);
     form_object_->Release();
   }
@@ -214,26 +233,8 @@ LRESULT AccessibleHost::AnswerFromMta(IAccessible* object, WPARAM wp) {
   // also while this thread cannot take messages (the GUI thread is often in a
   // single-threaded apartment, whose objects are answered by its message loop only).
   if (!EnsureMta()) return 0;
-  const LRESULT result = RunInMta(MtaJobKind::kMarshal, object, wp);
+  const LRESULT result = RunInMta(MtaJob::kMarshal, object, wp);
   return result < 0 ? 0 : result;
-}
-
-LRESULT AccessibleHost::RunInMta(MtaJobKind kind, IAccessible* object, WPARAM wp) {
-  MtaJob* job = nullptr;
-  try {
-    job = new MtaJob(kind == MtaJobKind::kMarshal ? MtaJob::kMarshal : MtaJob::kDisconnect, object, wp);
-  } catch (...) {
-    return 0;
-  }
-  if (!job->Ready() || !job->Submit()) {
-    job->Release();
-    job->Release();
-    return 0;
-  }
-  const bool done = job->Wait();
-  const LRESULT result = done ? job->Result() : 0;
-  job->Release();
-  return result;
 }
 
 LRESULT AccessibleHost::Answer(IAccessible* object, WPARAM wp) {
@@ -256,11 +257,11 @@ LRESULT AccessibleHost::AnswerForm(WPARAM wp) {
   return Answer(form_object_, wp);
 }
 
-LRESULT AccessibleHost::AnswerEdit(HWND edit, WPARAM wp, const WideText& name, bool isProtected) {
+LRESULT AccessibleHost::AnswerEdit(const EditObjectFacts& edit, WPARAM wp) {
   // The system's object of the box asks the box itself, so it is answered on the window's
   // thread in any case: the thread's own apartment serves.
   IAccessible* object = nullptr;
-  if (FAILED(MakeEditObject(edit, name, isProtected, __uuidof(IAccessible), reinterpret_cast<void**>(&object))))
+  if (FAILED(MakeEditObject(edit, __uuidof(IAccessible), reinterpret_cast<void**>(&object))))
     return 0;
   const LRESULT result = Answer(object, wp);
   object->Release();

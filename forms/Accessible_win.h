@@ -16,13 +16,12 @@
 #include <vector>
 
 #include "Controls.h"
+#include "TextCodes_win.h"
 
 struct IAccessible;
 
 namespace forms {
 
-// UTF-16 text, NUL-terminated (std::wstring would link a second string implementation).
-using WideText = std::vector<wchar_t>;
 // Design texts are GBK: converted with code page 936 whatever the system's code page is.
 WideText WideFromGbk(const std::string& text);
 // The name an edit box takes from its label: padding blanks between Chinese characters
@@ -38,6 +37,15 @@ struct AccessibleEntry {
   RECT bounds{};     // in the form's client coordinates
   HWND window = nullptr;  // the control's own window (edit boxes), else null
   int z = 0;         // hit-testing order: higher lies above
+};
+
+// What making an edit box's object takes, copied out of the box's snapshot entry: the
+// snapshot's lock is not held while the object is made.
+struct EditObjectFacts {
+  HWND window = nullptr;
+  WideText name;
+  bool isProtected = false;
+  void Take(const AccessibleEntry& entry);
 };
 
 // The snapshot the accessible objects answer from; shared by the form and every object
@@ -103,17 +111,13 @@ class AccessibleHost {
   // Answers WM_GETOBJECT(OBJID_CLIENT) of the form; 0 when it cannot.
   LRESULT AnswerForm(WPARAM wp);
   // Answers WM_GETOBJECT(OBJID_CLIENT) of an edit box with the named wrapper.
-  LRESULT AnswerEdit(HWND edit, WPARAM wp, const WideText& name, bool isProtected);
+  LRESULT AnswerEdit(const EditObjectFacts& edit, WPARAM wp);
   // The window went without this host being destroyed first: answer errors from now on.
   void Disconnect() { tree_->Disconnect(); }
 
  private:
   LRESULT Answer(IAccessible* object, WPARAM wp);
   LRESULT AnswerFromMta(IAccessible* object, WPARAM wp);
-  enum class MtaJobKind { kMarshal, kDisconnect };
-  // Runs one step on `object` on a pool thread in the multithreaded apartment and waits
-  // for it (a few seconds at most); the marshalling's result, else 0.
-  LRESULT RunInMta(MtaJobKind kind, IAccessible* object, WPARAM wp);
   bool EnsureMta();
 
   AccessibleTree* tree_;

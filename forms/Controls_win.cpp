@@ -239,8 +239,7 @@ void TControl::Invalidate() {
   }
   // A changed look may be a changed state: screen readers may ask while the thread is
   // busy right after (the login button fades, then the request blocks).
-  for (TControl* c = this; c; c = c->Parent())
-    if (auto* form = dynamic_cast<TForm*>(c)) form->AccessibleChanged();
+  if (TForm* form = ParentForm(this)) form->AccessibleChanged();
 }
 
 void TControl::Repaint() {

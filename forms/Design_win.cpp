@@ -5,6 +5,7 @@
 
 #include "Design.h"
 #include "NameTable.h"
+#include "TextCodes_win.h"
 
 namespace forms {
 
@@ -20,12 +21,8 @@ NameTable<ComponentFactory>& Registry() { return g_registry; }
 // Character codes above 255 in the system code page, as the window functions take text.
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "UTF-16 units are the system's wide characters");
 bool ToSystemCodePage(const char16_t* units, size_t count, std::string& out) {
-  const auto* wide = reinterpret_cast<const wchar_t*>(units);
-  const int length = static_cast<int>(count);
-  int n = WideCharToMultiByte(CP_ACP, 0, wide, length, nullptr, 0, nullptr, nullptr);
-  if (n <= 0) return false;
-  std::string bytes(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_ACP, 0, wide, length, &bytes[0], n, nullptr, nullptr);
+  const std::string bytes = ToAnsi(reinterpret_cast<const wchar_t*>(units), static_cast<int>(count));
+  if (bytes.empty()) return false;
   out += bytes;
   return true;
 }

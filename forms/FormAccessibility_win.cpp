@@ -114,18 +114,12 @@ LRESULT TForm::AnswerAccessibleObject(TControl* who, WPARAM wp) {
     if (!accessible_) accessible_ = std::make_unique<AccessibleHost>(Handle());
     AccessibleChanged();
     if (who == this) return accessible_->AnswerForm(wp);
-    HWND window = nullptr;
-    WideText name;
-    bool isProtected = false;
+    EditObjectFacts edit;
     accessible_->Tree().Read([&](const WideText&, DWORD, const std::vector<AccessibleEntry>& entries) {
-      for (const AccessibleEntry& e : entries) {
-        if (e.control != who) continue;
-        window = e.window;
-        name = e.name;
-        isProtected = (e.state & STATE_SYSTEM_PROTECTED) != 0;
-      }
+      for (const AccessibleEntry& e : entries)
+        if (e.control == who) edit.Take(e);
     });
-    return window ? accessible_->AnswerEdit(window, wp, name, isProtected) : 0;
+    return edit.window ? accessible_->AnswerEdit(edit, wp) : 0;
   } catch (...) {
     return 0;  // the system's own object answers instead
   }

@@ -14,12 +14,11 @@ bool g_terminated = false;          // a modal run took the thread's quit messag
 TForm* g_innermost_run = nullptr;   // the form whose modal run is in progress, if any
 std::exception_ptr g_unclaimed;     // a failure no form claimed while no run was in progress
 
+// The form a component belongs to: the one its window lies on, else its owners'.
 TForm* FormOf(TComponent* component) {
-  while (component) {
-    if (auto* form = dynamic_cast<TForm*>(component)) return form;
-    auto* control = dynamic_cast<TControl*>(component);
-    component = control && control->Parent() ? control->Parent() : component->Owner();
-  }
+  for (; component; component = component->Owner())
+    if (auto* control = dynamic_cast<TControl*>(component))
+      if (TForm* form = ParentForm(control)) return form;
   return nullptr;
 }
 }  // namespace

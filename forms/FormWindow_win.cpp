@@ -33,6 +33,12 @@ LRESULT TForm::WindowDestroyed(HWND hwnd, WPARAM wp, LPARAM lp) {
   return DefWindowProcA(hwnd, WM_NCDESTROY, wp, lp);
 }
 
+TForm* ParentForm(TControl* control) {
+  for (TControl* c = control; c; c = c->Parent())
+    if (auto* form = dynamic_cast<TForm*>(c)) return form;
+  return nullptr;
+}
+
 TForm* TForm::FromWindow(HWND hwnd) {
   if (!hwnd) return nullptr;
   HWND root = GetAncestor(hwnd, GA_ROOT);

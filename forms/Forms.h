@@ -256,6 +256,10 @@ class TForm : public TWinControl {
   bool publishing_ = false;
 };
 
+// The form whose window holds `control`, through its parents (the control itself when it
+// is a form); null when it is on no form.
+TForm* ParentForm(TControl* control);
+
 // Registers the toolkit's own design classes (TRzEdit, TRzLabel, TbsSkinTextLabel, TImage,
 // TTimer). Reading a design does this by itself; calling it again does nothing.
 void RegisterStandardClasses();

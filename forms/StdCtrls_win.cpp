@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "TextCodes_win.h"
 #include "WinHandles.h"
 #include "base/SecureWipe.h"
 #include "WindowClass_win.h"
@@ -14,39 +15,12 @@ namespace forms {
 
 namespace {
 
-// Wide text in a plain buffer, NUL-terminated: std::wstring would link a second string
-// implementation (some 35 KB) for these few conversions.
-using WideText = std::vector<wchar_t>;
-
-WideText ToWide(const std::string& bytes) {
-  int n = bytes.empty()
-              ? 0
-              : MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-  WideText wide(static_cast<size_t>(std::max(n, 0)) + 1, L'\0');
-  if (n > 0) MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), wide.data(), n);
-  return wide;
-}
-
-std::string ToAnsi(const wchar_t* wide, int length) {
-  if (length <= 0) return std::string();
-  int n = WideCharToMultiByte(CP_ACP, 0, wide, length, nullptr, 0, nullptr, nullptr);
-  std::string bytes(static_cast<size_t>(std::max(n, 0)), '\0');
-  if (n > 0) WideCharToMultiByte(CP_ACP, 0, wide, length, &bytes[0], n, nullptr, nullptr);
-  return bytes;
-}
-
 TShiftState KeyShift() {
   TShiftState s = 0;
   if (GetKeyState(VK_SHIFT) < 0) s |= ssShift;
   if (GetKeyState(VK_CONTROL) < 0) s |= ssCtrl;
   if (GetKeyState(VK_MENU) < 0) s |= ssAlt;
   return s;
-}
-
-TForm* FormOf(TControl* control) {
-  for (TControl* c = control; c; c = c->Parent())
-    if (auto* form = dynamic_cast<TForm*>(c)) return form;
-  return nullptr;
 }
 
 // The window's input context, released again when the scope ends.
@@ -205,7 +179,7 @@ void TRzEdit::SetPasswordChar(char ch) {
 }
 
 void TRzEdit::SetFocus() {
-  if (TForm* form = FormOf(this)) {
+  if (TForm* form = ParentForm(this)) {
     form->SetActiveControl(this);
   } else {
     TWinControl::SetFocus();
@@ -222,7 +196,7 @@ LRESULT TRzEdit::WindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       if (OnKeyDown) OnKeyDown(this, key, shift);
       if (key == 0) return 0;
       if (key == VK_TAB && msg == WM_KEYDOWN && !(shift & (ssCtrl | ssAlt))) {
-        if (TForm* form = FormOf(this)) form->SelectNext(this, !(shift & ssShift));
+        if (TForm* form = ParentForm(this)) form->SelectNext(this, !(shift & ssShift));
         return 0;
       }
       wp = key;
@@ -248,13 +222,13 @@ LRESULT TRzEdit::WindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       }
       break;
     case WM_SETFOCUS:
-      if (TForm* form = FormOf(this)) form->ControlFocused(this);
+      if (TForm* form = ParentForm(this)) form->ControlFocused(this);
       break;
     case WM_GETOBJECT:
       // The box's own object, named after its label (the labels have no windows the
       // system could find).
       if (static_cast<LONG>(static_cast<DWORD>(lp)) == OBJID_CLIENT)
-        if (TForm* form = FormOf(this))
+        if (TForm* form = ParentForm(this))
           if (LRESULT answer = form->AnswerAccessibleObject(this, wp)) return answer;
       break;
     default:

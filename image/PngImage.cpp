@@ -211,8 +211,7 @@ void TPNGObject::LoadFromBytes(const uint8_t* data, size_t size, const LoadOptio
 }
 
 void TPNGObject::AssignRGBA8(int width, int height, const uint8_t* rgba) {
-  if (width <= 0 || height <= 0 || uint32_t(width) > limits::kMaxDimension ||
-      uint32_t(height) > limits::kMaxDimension || uint64_t(width) * uint64_t(height) > limits::kMaxPixels) {
+  if (!limits::SizeAllowed(width, height)) {
     throw EPNGError("Invalid image dimensions " + std::to_string(width) + "x" + std::to_string(height) + ".");
   }
   if (rgba == nullptr) throw EPNGError("No pixels to assign.");

@@ -54,10 +54,7 @@ std::vector<std::vector<Tap>> AxisTaps(int from, int to) {
 }
 
 void CheckSize(int width, int height) {
-  if (width <= 0 || height <= 0 || static_cast<uint32_t>(width) > limits::kMaxDimension ||
-      static_cast<uint32_t>(height) > limits::kMaxDimension ||
-      static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > limits::kMaxPixels)
-    throw EPNGError("picture size out of range for redrawing");
+  if (!limits::SizeAllowed(width, height)) throw EPNGError("picture size out of range for redrawing");
 }
 
 uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f) + 0.5f); }

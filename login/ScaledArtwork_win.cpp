@@ -39,28 +39,33 @@ Picture StoredPicture(const char* family, int percent) {
 }
 
 // One picture of the window at width x height: drawn from the stored scale when there is
-// such a picture, else from the design's. Both pill buttons ask for the same pictures at
-// the same size, so each family's result is drawn once and handed out again.
+// such a picture, else from the design's, which `design()` gives only then. Both pill
+// buttons ask for the same pictures at the same size, so each family's result is drawn once
+// and handed out again.
 class Redrawer {
  public:
   explicit Redrawer(int percent) : percent_(percent) {}
 
-  const std::vector<uint8_t>& Draw(const char* family, const Picture& design, int width, int height) {
+  template <class DesignPicture>
+  const std::vector<uint8_t>& Draw(const char* family, const DesignPicture& design, int width, int height) {
     for (const Drawn& d : drawn_)
       if (d.family == family && d.width == width && d.height == height) return d.rgba;
-    const Picture stored = percent_ == 100 ? Picture{} : StoredPicture(family, percent_);
-    const Picture& from = stored.rgba.empty() ? design : stored;
+    Picture from = percent_ == 100 ? Picture{} : StoredPicture(family, percent_);
+    if (from.rgba.empty()) from = design();
     drawn_.push_back({family, width, height, pngimage::ResampleRGBA8(from.rgba, from.width, from.height, width, height)});
     return drawn_.back().rgba;
   }
 
-  // A button image redrawn to its design size times num/den, rounded as the layout rounds.
-  void Rescale(TPNGObject& image, const char* family, int num, int den) {
-    if (image.Empty()) return;
-    Picture design{image.Width(), image.Height(), image.ToRGBA8()};
-    const int width = MulDiv(design.width, num, den), height = MulDiv(design.height, num, den);
-    if (width <= 0 || height <= 0) return;
-    image.AssignRGBA8(width, height, Draw(family, design, width, height).data());
+  // A button image redrawn to its design size times num/den, rounded as the layout rounds;
+  // empty when there is nothing to draw.
+  TPNGObject Rescaled(const TPNGObject& image, const char* family, int num, int den) {
+    TPNGObject scaled;
+    if (image.Empty()) return scaled;
+    const int width = MulDiv(image.Width(), num, den), height = MulDiv(image.Height(), num, den);
+    if (width <= 0 || height <= 0) return scaled;
+    const auto design = [&] { return Picture{image.Width(), image.Height(), image.ToRGBA8()}; };
+    scaled.AssignRGBA8(width, height, Draw(family, design, width, height).data());
+    return scaled;
   }
 
  private:
@@ -83,7 +88,9 @@ void UseScaledArtwork(TLoginFrm& form) {
   // The background fills the scaled window (img1 follows the client area).
   forms::TImage& background = *form.img1;
   if (background.PictureWidth() > 0 && background.Width() > 0 && background.Height() > 0) {
-    const Picture design{background.PictureWidth(), background.PictureHeight(), background.PictureRGBA()};
+    const auto design = [&] {
+      return Picture{background.PictureWidth(), background.PictureHeight(), background.PictureRGBA()};
+    };
     background.SetPicture(background.Width(), background.Height(),
                           redraw.Draw("BACKGROUND", design, background.Width(), background.Height()));
   }
@@ -99,9 +106,8 @@ void UseScaledArtwork(TLoginFrm& form) {
   };
   for (const auto& b : buttons) {
     // Through the setters, so the faded copy is made from the redrawn normal image.
-    TPNGObject normal(b.button->ImageNormal()), over(b.button->ImageOver());
-    redraw.Rescale(normal, b.normal, num, den);
-    redraw.Rescale(over, b.over, num, den);
+    TPNGObject normal = redraw.Rescaled(b.button->ImageNormal(), b.normal, num, den);
+    TPNGObject over = redraw.Rescaled(b.button->ImageOver(), b.over, num, den);
     if (!normal.Empty()) b.button->SetImageNormal(&normal);
     if (!over.Empty()) b.button->SetImageOver(&over);
   }

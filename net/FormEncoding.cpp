@@ -12,13 +12,13 @@ bool IsPlainValueByte(unsigned char byte) {
   }
 }
 
-std::string PercentEncodeValue(std::string_view value) {
+std::string PercentEncode(std::string_view bytes, bool (*keep)(unsigned char)) {
   static const char kHex[] = "0123456789ABCDEF";
   std::string out;
-  out.reserve(value.size() * 3);  // one allocation, so no stray partial copy stays on the heap
-  for (char c : value) {
+  out.reserve(bytes.size() * 3);  // one allocation, so no stray partial copy stays on the heap
+  for (char c : bytes) {
     const unsigned char b = static_cast<unsigned char>(c);
-    if (IsPlainValueByte(b)) {
+    if (keep(b)) {
       out.push_back(c);
     } else {
       out.push_back('%');
@@ -35,9 +35,10 @@ void EncodeListValues(NameValueList& list) {
     const std::size_t eq = line.find('=');
     if (eq == std::string::npos) continue;
     std::string encoded = line.substr(0, eq + 1);
+    ScopedWipe wipeEncoded(encoded);  // a short one keeps its bytes after the move below
     std::string value = PercentEncodeValue(std::string_view(line).substr(eq + 1));
+    ScopedWipe wipeValue(value);
     encoded += value;
-    SecureWipe(value);
     SecureWipe(line);
     line = std::move(encoded);
   }
@@ -47,6 +48,7 @@ std::string BuildFormBody(const NameValueList& list) {
   std::size_t total = 0;
   for (const std::string& line : list.Lines()) total += line.size() + 2;
   std::string joined;
+  ScopedWipe wipeJoined(joined);
   joined.reserve(total);
   for (const std::string& line : list.Lines()) joined.append(line).append("\r\n");
 
@@ -65,6 +67,5 @@ std::string BuildFormBody(const NameValueList& list) {
       body.push_back(joined[i]);
     }
   }
-  SecureWipe(joined);
   return body;
 }

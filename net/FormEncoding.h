@@ -11,8 +11,11 @@
 // password for every standard form parser on the service side.
 bool IsPlainValueByte(unsigned char byte);
 
+// Every byte `keep` refuses as "%" and two upper-case hex digits, the others as they are.
+std::string PercentEncode(std::string_view bytes, bool (*keep)(unsigned char));
+
 // "%" and two upper-case hex digits for every byte that is not plain.
-std::string PercentEncodeValue(std::string_view value);
+inline std::string PercentEncodeValue(std::string_view value) { return PercentEncode(value, IsPlainValueByte); }
 
 // Replaces the value of every line that holds a "=" by its encoding; names never change.
 void EncodeListValues(NameValueList& list);

@@ -6,12 +6,10 @@
 #include "base/SecureWipe.h"
 
 struct THttpClient::Connection {
-  Connection(std::unique_ptr<ByteStream> s, const Url& url, const Deadline& deadline)
-      : stream(std::move(s)), reader(*stream, &deadline), host(url.host), port(url.port) {}
+  Connection(std::unique_ptr<ByteStream> s, const Deadline& deadline)
+      : stream(std::move(s)), reader(*stream, &deadline) {}
   std::unique_ptr<ByteStream> stream;
   AnswerStream reader;
-  std::string host;
-  std::uint16_t port;
 };
 
 namespace {
@@ -40,7 +38,7 @@ NetError THttpClient::EnsureConnection(const Url& url) {
     if (deadline_.Expired()) return NetError::DeadlineExpired;
     return error == NetError::None ? NetError::ConnectFailed : error;
   }
-  connection_ = std::make_unique<Connection>(std::move(stream), url, deadline_);
+  connection_ = std::make_unique<Connection>(std::move(stream), deadline_);
   return NetError::None;
 }
 
@@ -103,8 +101,9 @@ NetError THttpClient::Exchange(const Url& start, const std::string& form, std::s
       if (!SameOrigin(next, start)) return NetError::ForeignRedirect;
       e = ReadAnswerBody(conn.reader, answer, ReadTimeoutMs, netlimits::kRedirectBodyStartWaitMs, nullptr);
       if (e != NetError::None) return e;
-      const bool sameEndpoint = next.host == conn.host && next.port == conn.port;
-      if (!keepAlive || !sameEndpoint || conn.reader.PeerClosed()) FreeConnection();
+      // Every target shares the login URL's origin, so a connection that stays open serves
+      // the next request.
+      if (!keepAlive || conn.reader.PeerClosed()) FreeConnection();
       url = std::move(next);
       continue;
     }

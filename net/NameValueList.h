@@ -17,7 +17,7 @@ class NameValueList {
   NameValueList& operator=(NameValueList&& other) noexcept;
   ~NameValueList();
 
-  void Add(std::string line) { lines_.push_back(std::move(line)); }
+  void Add(std::string line);
   void Add(std::string_view name, std::string_view value);
 
   std::size_t Count() const { return lines_.size(); }
@@ -34,5 +34,7 @@ class NameValueList {
   static std::string_view ValueOf(std::string_view line);
 
  private:
+  // Moves `line` in (and wipes what it leaves behind).
+  void Append(std::string& line);
   std::vector<std::string> lines_;
 };

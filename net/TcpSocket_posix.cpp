@@ -62,7 +62,7 @@ std::unique_ptr<TcpSocket> TcpSocket::Connect(const std::string& host, std::uint
   }
   auto native = std::make_unique<Native>();
   native->fd.reset(::socket(AF_INET, SOCK_STREAM, 0));
-  if (native->fd.get() < 0) {
+  if (!native->fd) {
     error = NetError::ConnectFailed;
     return nullptr;
   }
@@ -72,8 +72,12 @@ std::unique_ptr<TcpSocket> TcpSocket::Connect(const std::string& host, std::uint
   int one = 1;
   ::setsockopt(fd, SOL_SOCKET, SO_NOSIGPIPE, &one, sizeof one);
 #endif
+  // Non-blocking only for the timed connect; a blocking one would outlast it.
   const int flags = ::fcntl(fd, F_GETFL, 0);
-  ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);  // non-blocking only for the timed connect
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) {
+    error = NetError::ConnectFailed;
+    return nullptr;
+  }
   if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
     if (errno == ECONNREFUSED) {
       error = NetError::ConnectRefused;

@@ -80,8 +80,11 @@ std::unique_ptr<TcpSocket> TcpSocket::Connect(const std::string& host, std::uint
   }
   const SOCKET s = native->socket.get();
   FailFastOnLoopback(s, addr.sin_addr);
-  u_long nonBlocking = 1;  // only for the timed connect
-  ::ioctlsocket(s, FIONBIO, &nonBlocking);
+  u_long nonBlocking = 1;  // only for the timed connect; a blocking one would outlast it
+  if (::ioctlsocket(s, FIONBIO, &nonBlocking) != 0) {
+    error = NetError::ConnectFailed;
+    return nullptr;
+  }
   if (::connect(s, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == SOCKET_ERROR) {
     const int code = ::WSAGetLastError();
     if (code == WSAECONNREFUSED) {
@@ -113,7 +116,10 @@ std::unique_ptr<TcpSocket> TcpSocket::Connect(const std::string& host, std::uint
     }
   }
   u_long blocking = 0;
-  ::ioctlsocket(s, FIONBIO, &blocking);
+  if (::ioctlsocket(s, FIONBIO, &blocking) != 0) {
+    error = NetError::ConnectFailed;
+    return nullptr;
+  }
   // Header block and body are two writes; without this the body would wait for an ACK.
   BOOL noDelay = TRUE;
   ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay), sizeof noDelay);

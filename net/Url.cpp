@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "FormEncoding.h"
 #include "base/AsciiText.h"
 
 namespace {
@@ -46,22 +47,9 @@ std::string TargetFrom(std::string_view pathAndQuery) {
 // A redirect's target as it may go on a request line: bytes that cannot stand there (control
 // bytes, the blank, DEL) become "%" and two upper-case hex digits; every other byte, "%"
 // included, stays, so escapes the service already wrote are kept as they are.
-std::string EscapeTargetBytes(std::string_view target) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(target.size());
-  for (char c : target) {
-    const unsigned char b = static_cast<unsigned char>(c);
-    if (b <= 0x20 || b == 0x7F) {
-      out += '%';
-      out += kHex[b >> 4];
-      out += kHex[b & 0x0F];
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
+bool StandsOnRequestLine(unsigned char byte) { return byte > 0x20 && byte != 0x7F; }
+
+std::string EscapeTargetBytes(std::string_view target) { return PercentEncode(target, StandsOnRequestLine); }
 
 }  // namespace
 

@@ -4,7 +4,6 @@ set -uo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$ROOT"
 source "$ROOT/tools/xvfb.sh"
-source "$ROOT/tools/hostarch.sh"
 
 usage() { echo "usage: ./dev setup|build|test|demo|bench|fuzz [seconds]"; }
 
@@ -23,7 +22,9 @@ wine_session_end() {  # arch
   stop_display
 }
 
-cmd_setup() { "$ROOT/tools/setup.sh"; }
+# Which Windows builds the machine can run is asked once setup has installed Wine: asked
+# before, a new machine would look unable to run 32-bit code.
+cmd_setup() { "$ROOT/tools/setup.sh" && source "$ROOT/tools/hostarch.sh"; }
 
 cmd_build() {
   cmd_setup || return 1
@@ -85,7 +86,7 @@ cmd_test() {
         ;;
     esac
   done
-  step "fuzz build" configure_build fuzz
+  step "fuzz build" configure_build fuzz fuzzers
   step "fuzz smoke" "$ROOT/tools/fuzz.sh" 10
   rm -rf "$junit"
   echo
@@ -117,7 +118,7 @@ cmd_bench() {
 
 cmd_fuzz() {
   cmd_setup || return 1
-  configure_build fuzz || return 1
+  configure_build fuzz fuzzers || return 1
   "$ROOT/tools/fuzz.sh" "${1:-300}"
 }
 

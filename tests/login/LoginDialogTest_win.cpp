@@ -242,11 +242,7 @@ TEST(LoginDialog, ActivationNotTakenBackFromAnotherWindow) {
     other = elsewhere.get();
     SetForegroundWindow(elsewhere.get());
     // This thread pumps its own window's messages while it waits for the dialog to go.
-    EXPECT_TRUE(WaitFor([&] {
-      MSG msg;
-      while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-      return !IsWindowVisible(dlg);
-    })) << "another window in front did not end the dialog";
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(dlg); })) << "another window in front did not end the dialog";
   });
   EXPECT_NE(other, nullptr);
   EXPECT_TRUE(IsWindowEnabled(active.get()));
@@ -464,18 +460,7 @@ TEST(LoginDialog, NoPartIsTransparent) {
     const ScreenShot shot = TakeClientShot(dlg);
     ASSERT_EQ(shot.Width(), 320);
     ASSERT_EQ(shot.Height(), 180);
-    int showing = 0, firstX = -1, firstY = -1;
-    for (int y = 0; y < 180; ++y)
-      for (int x = 0; x < 320; ++x)
-        if (shot.ColorAt(x, y) == under && showing++ == 0) firstX = x, firstY = y;
-    EXPECT_EQ(showing, 0) << "first at client (" << firstX << ", " << firstY << ")";
-    RECT c = ClientRectOnScreen(dlg);
-    for (int y = 1; y < 180; y += 22)
-      for (int x = 1; x < 320; x += 26) {
-        POINT p{c.left + x, c.top + y};
-        HWND hit = WindowFromPoint(p);
-        EXPECT_TRUE(hit == dlg || GetAncestor(hit, GA_ROOT) == dlg) << "at client (" << x << ", " << y << ")";
-      }
+    EXPECT_TRUE(NothingShowsThrough(dlg, shot, under, 1, 26, 22));
   });
 }
 

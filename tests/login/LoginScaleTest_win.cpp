@@ -56,10 +56,11 @@ Scale ScreenScale() {
   lf.lfCharSet = DEFAULT_CHARSET;
   std::strcpy(lf.lfFaceName, "Tahoma");
   UniqueGdiObject font(CreateFontIndirectA(&lf));
-  HGDIOBJ old = SelectObject(screen.get(), font.get());
   TEXTMETRICA tm{};
-  GetTextMetricsA(screen.get(), &tm);
-  SelectObject(screen.get(), old);
+  {
+    const base::SelectScope select(screen.get(), font.get());
+    GetTextMetricsA(screen.get(), &tm);
+  }
   if (tm.tmHeight != 13) s.num = tm.tmHeight, s.den = 13;
   return s;
 }
@@ -438,27 +439,11 @@ TEST(LoginScale, NoPartOfTheScaledWindowIsTransparent) {
     const ScreenShot shot = TakeClientShot(dlg);
     ASSERT_EQ(shot.Width(), s.Size(320));
     ASSERT_EQ(shot.Height(), s.Size(180));
-    int showing = 0, firstX = -1, firstY = -1;
-    for (int y = 0; y < shot.Height(); ++y)
-      for (int x = 0; x < shot.Width(); ++x)
-        if (shot.ColorAt(x, y) == under && showing++ == 0) firstX = x, firstY = y;
-    EXPECT_EQ(showing, 0) << "first at client (" << firstX << ", " << firstY << ")";
-    const RECT c = ClientRectOnScreen(dlg);
-    for (int y = 0; y < shot.Height(); y += shot.Height() / 9)
-      for (int x = 0; x < shot.Width(); x += shot.Width() / 13) {
-        const POINT p{c.left + x, c.top + y};
-        const HWND hit = WindowFromPoint(p);
-        EXPECT_TRUE(hit == dlg || GetAncestor(hit, GA_ROOT) == dlg) << "at client (" << x << ", " << y << ")";
-      }
+    EXPECT_TRUE(NothingShowsThrough(dlg, shot, under, 0, shot.Width() / 13, shot.Height() / 9));
   });
 }
 
 // ---- 96 dpi: the window as it always was ------------------------------------------------
-
-struct Golden {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgba;
-};
 
 bool WriteGolden(const ScreenShot& shot, const std::string& path) {
   std::vector<uint8_t> rgba;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "FormEncoding.h"
+#include "HeapCounter.h"
 #include "HttpComm.h"
 #include "NameValueList.h"
 #include "base/SecureWipe.h"
@@ -95,6 +96,26 @@ TEST(NameValueList, NameAndValueSplitAtFirstEquals) {
   EXPECT_EQ(NameValueList::NameOf("password=a=b"), "password");
   EXPECT_EQ(NameValueList::ValueOf("password=a=b"), "a=b");
   EXPECT_EQ(NameValueList::ValueOf("bare"), "");
+}
+
+// The shortest password a user may give makes a line short enough to live inside the string
+// object itself, so moving it copies its bytes: the storage it leaves, such as the list's
+// old array when the list grows, must not go back to the heap with the password in it.
+TEST(NameValueList, NoBlockGoesBackToTheHeapHoldingAShortPassword) {
+  heapcount::FreedBlockWatch watch("abcdef");
+  {
+    NameValueList list;
+    list.Add("userid", "abcd");
+    list.Add("password", "abcdef");
+    for (int i = 0; i < 20; ++i) list.Add("x", "y");  // the array grows, several times
+    list.Add(std::string("again=abcdef"));
+    EncodeListValues(list);
+    std::string body = BuildFormBody(list);
+    NameValueList copy;
+    copy = list;
+    SecureWipe(body);
+  }
+  EXPECT_EQ(watch.Hits(), 0);
 }
 
 TEST(SecureWipe, ZeroesTheWholeBufferItHeld) {

@@ -1,5 +1,6 @@
 #include "HeapCounter.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -13,6 +14,15 @@ thread_local long long tPeak = 0;
 
 // Each block carries its size in front, so delete knows what it returns on any platform.
 constexpr std::size_t kHeader = 16;
+
+std::atomic<const std::string_view*> gWatched{nullptr};
+std::atomic<int> gWatchHits{0};
+
+void Inspect(const char* block, std::size_t size) {
+  const std::string_view* needle = gWatched.load();
+  if (needle == nullptr || needle->empty() || size < needle->size()) return;
+  if (std::search(block, block + size, needle->begin(), needle->end()) != block + size) ++gWatchHits;
+}
 
 void Count(long long delta) {
   const long long now = gLive.fetch_add(delta) + delta;
@@ -34,7 +44,9 @@ void* Allocate(std::size_t n) {
 void Release(void* p) {
   if (p == nullptr) return;
   void* raw = static_cast<char*>(p) - kHeader;
-  Count(-static_cast<long long>(*static_cast<std::size_t*>(raw)));
+  const std::size_t size = *static_cast<std::size_t*>(raw);
+  Inspect(static_cast<const char*>(p), size);
+  Count(-static_cast<long long>(size));
   std::free(raw);
 }
 
@@ -47,6 +59,17 @@ void ResetProcessPeak() { gPeak.store(gLive.load()); }
 long long ThreadLive() { return tLive; }
 long long ThreadPeak() { return tPeak; }
 void ResetThreadPeak() { tPeak = tLive; }
+
+namespace {
+std::string_view gNeedle;
+}  // namespace
+FreedBlockWatch::FreedBlockWatch(std::string_view needle) {
+  gNeedle = needle;
+  gWatchHits = 0;
+  gWatched = &gNeedle;
+}
+FreedBlockWatch::~FreedBlockWatch() { gWatched = nullptr; }
+int FreedBlockWatch::Hits() const { return gWatchHits.load(); }
 }  // namespace heapcount
 
 void* operator new(std::size_t n) {

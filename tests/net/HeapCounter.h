@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 namespace heapcount {
 
@@ -16,5 +17,16 @@ void ResetProcessPeak();
 long long ThreadLive();
 long long ThreadPeak();
 void ResetThreadPeak();
+
+// While a watch lives, every block handed back to the heap is searched for `needle` first:
+// each hit is a buffer freed while it still held that secret. One watch at a time.
+class FreedBlockWatch {
+ public:
+  explicit FreedBlockWatch(std::string_view needle);
+  ~FreedBlockWatch();
+  FreedBlockWatch(const FreedBlockWatch&) = delete;
+  FreedBlockWatch& operator=(const FreedBlockWatch&) = delete;
+  int Hits() const;
+};
 
 }  // namespace heapcount

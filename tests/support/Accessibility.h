@@ -74,6 +74,43 @@ struct Var {
   Var& operator=(const Var&) = delete;
 };
 
+// VARIANTs a call fills in a row (AccessibleChildren), cleared when they go, so an early
+// return leaves no reference behind.
+class VarArray {
+ public:
+  explicit VarArray(size_t count) : v_(count) {
+    for (VARIANT& v : v_) VariantInit(&v);
+  }
+  ~VarArray() {
+    for (VARIANT& v : v_) VariantClear(&v);
+  }
+  VarArray(const VarArray&) = delete;
+  VarArray& operator=(const VarArray&) = delete;
+  VARIANT* data() { return v_.data(); }
+  VARIANT& operator[](size_t i) { return v_[i]; }
+
+ private:
+  std::vector<VARIANT> v_;
+};
+
+// A BSTR a call hands back, freed when it goes and before the next call fills it.
+class Bstr {
+ public:
+  Bstr() = default;
+  ~Bstr() { SysFreeString(b_); }
+  Bstr(const Bstr&) = delete;
+  Bstr& operator=(const Bstr&) = delete;
+  BSTR* out() {
+    SysFreeString(b_);
+    b_ = nullptr;
+    return &b_;
+  }
+  BSTR get() const { return b_; }
+
+ private:
+  BSTR b_ = nullptr;
+};
+
 // ---- what a reader asks ------------------------------------------------------------------
 
 // The VARIANT naming child `id` (CHILDID_SELF: the object itself).
@@ -85,6 +122,8 @@ std::wstring TextOf(HRESULT hr, BSTR text);
 std::wstring Name(IAccessible* a, LONG id = CHILDID_SELF);
 std::wstring Value(IAccessible* a, LONG id = CHILDID_SELF);
 std::wstring DefaultAction(IAccessible* a, LONG id = CHILDID_SELF);
+std::wstring Description(IAccessible* a, LONG id = CHILDID_SELF);
+std::wstring Help(IAccessible* a, LONG id = CHILDID_SELF);
 // -1 when the object gives none.
 LONG Role(IAccessible* a, LONG id = CHILDID_SELF);
 LONG State(IAccessible* a, LONG id = CHILDID_SELF);

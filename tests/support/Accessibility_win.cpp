@@ -44,6 +44,18 @@ std::wstring DefaultAction(IAccessible* a, LONG id) {
   return TextOf(hr, b);
 }
 
+std::wstring Description(IAccessible* a, LONG id) {
+  BSTR b = nullptr;
+  HRESULT hr = a->get_accDescription(Child(id), &b);
+  return TextOf(hr, b);
+}
+
+std::wstring Help(IAccessible* a, LONG id) {
+  BSTR b = nullptr;
+  HRESULT hr = a->get_accHelp(Child(id), &b);
+  return TextOf(hr, b);
+}
+
 LONG Role(IAccessible* a, LONG id) {
   Var r;
   if (FAILED(a->get_accRole(Child(id), &r.v)) || r.v.vt != VT_I4) return -1;

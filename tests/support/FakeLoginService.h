@@ -29,6 +29,11 @@ struct ReceivedConnection {
   bool complete = false;      // the header block and Content-Length bytes are all in
 };
 
+// A socket listening on the login service's address, 127.0.0.1:18611 (the process's Winsock
+// started once for good). Another test's connection may still linger on the port, so binding
+// is retried for up to 10 s. Empty when it could not listen, the reason in `error`.
+UniqueSocket ListenOnLoginPort(std::string* error);
+
 class FakeLoginService {
  public:
   static constexpr unsigned short kPort = 18611;

@@ -56,32 +56,37 @@ void SendAll(SOCKET s, const std::string& data) {
 const char kAnswer[] = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: 2\r\n\r\nOK";
 }  // namespace
 
-FakeLoginService::FakeLoginService(ServiceScript script, DWORD delayMs)
-    : script_(script), delay_ms_(delayMs), stop_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
+UniqueSocket ListenOnLoginPort(std::string* error) {
   static WinsockUse winsock;
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
-  addr.sin_port = htons(kPort);
+  addr.sin_port = htons(FakeLoginService::kPort);
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  UniqueSocket listener;
+  std::string reason;
   // Another test's connection may still linger on the port: retry for a while.
   WaitUntil(
       [&] {
-        listener_.reset(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
+        listener.reset(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
         BOOL yes = TRUE;
-        setsockopt(listener_.get(), SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&yes), sizeof yes);
-        if (bind(listener_.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-            listen(listener_.get(), 8) == 0)
+        setsockopt(listener.get(), SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&yes), sizeof yes);
+        if (bind(listener.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+            listen(listener.get(), 8) == 0)
           return true;
-        error_ = "cannot listen on 127.0.0.1:18611 (error " + std::to_string(WSAGetLastError()) + ")";
-        listener_.reset();
+        reason = "cannot listen on 127.0.0.1:18611 (error " + std::to_string(WSAGetLastError()) + ")";
+        listener.reset();
         return false;
       },
       10000);
+  if (error) *error = listener ? std::string() : reason;
+  return listener;
+}
+
+FakeLoginService::FakeLoginService(ServiceScript script, DWORD delayMs)
+    : script_(script), delay_ms_(delayMs), stop_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
+  listener_ = ListenOnLoginPort(&error_);
   listening_ = static_cast<bool>(listener_);
-  if (listening_) {
-    error_.clear();
-    thread_ = std::thread([this] { Serve(); });
-  }
+  if (listening_) thread_ = std::thread([this] { Serve(); });
 }
 
 FakeLoginService::~FakeLoginService() {

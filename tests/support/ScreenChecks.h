@@ -46,4 +46,11 @@ Picture LoadPicture(const std::string& path);
 ::testing::AssertionResult PictureBecomes(HWND hwnd, const Picture& picture, int left, int top, int skipFrom = 0,
                                           int skipTo = 0);
 
+// Nothing of a window lying under `window` (filled with `under`) shows through it: no pixel
+// of `shot`, its client area, has that colour, and a click at each point of a grid of the
+// client area (from (first, first), every `stepX` across and `stepY` down) lands on `window`
+// or on a window inside it.
+::testing::AssertionResult NothingShowsThrough(HWND window, const ScreenShot& shot, COLORREF under, int first,
+                                               int stepX, int stepY);
+
 }  // namespace qztest

@@ -76,4 +76,28 @@ Picture LoadPicture(const std::string& path) {
   return last;
 }
 
+::testing::AssertionResult NothingShowsThrough(HWND window, const ScreenShot& shot, COLORREF under, int first,
+                                               int stepX, int stepY) {
+  if (stepX <= 0 || stepY <= 0) return ::testing::AssertionFailure() << "the click grid needs positive steps";
+  int showing = 0, firstX = -1, firstY = -1;
+  for (int y = 0; y < shot.Height(); ++y)
+    for (int x = 0; x < shot.Width(); ++x)
+      if (shot.ColorAt(x, y) == under && showing++ == 0) firstX = x, firstY = y;
+  std::string fallThrough;
+  const RECT c = ClientRectOnScreen(window);
+  for (int y = first; y < shot.Height(); y += stepY)
+    for (int x = first; x < shot.Width(); x += stepX) {
+      const HWND hit = WindowFromPoint(POINT{c.left + x, c.top + y});
+      if (hit != window && GetAncestor(hit, GA_ROOT) != window)
+        fallThrough += " (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+    }
+  if (showing == 0 && fallThrough.empty()) return ::testing::AssertionSuccess();
+  ::testing::AssertionResult failure = ::testing::AssertionFailure();
+  if (showing != 0)
+    failure << showing << " pixels show what lies under the window, the first at client (" << firstX << ", " << firstY
+            << ")";
+  if (!fallThrough.empty()) failure << (showing != 0 ? "; " : "") << "clicks fall through at client" << fallThrough;
+  return failure;
+}
+
 }  // namespace qztest

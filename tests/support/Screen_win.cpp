@@ -22,13 +22,12 @@ ScreenShot ScreenShot::Take(const RECT& r) {
   void* bits = nullptr;
   UniqueGdiObject dib(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
   if (!dib || !bits) return ScreenShot();  // empty: nothing to read
-  HGDIOBJ old = SelectObject(memory.get(), dib.get());
+  const base::SelectScope select(memory.get(), dib.get());
   BitBlt(memory.get(), 0, 0, shot.width_, shot.height_, screen.get(), r.left, r.top, SRCCOPY);
   GdiFlush();
   const auto* px = static_cast<const uint32_t*>(bits);
   shot.pixels_.assign(px, px + static_cast<size_t>(shot.width_) * shot.height_);
   for (uint32_t& p : shot.pixels_) p &= 0xFFFFFF;  // BGRX in memory reads as 0x00RRGGBB
-  SelectObject(memory.get(), old);
   return shot;
 }
 

@@ -40,17 +40,21 @@ struct TreeRow {
   RECT design;            // client rectangle from the window's design; left -1: sized to its text
 };
 
+// The default actions' names.
+constexpr wchar_t kPress[] = L"\x6309\x4E0B";   // 按下
+constexpr wchar_t kFollow[] = L"\x8DF3\x8F6C";  // 跳转
+
 const TreeRow kTree[] = {
-    {kTitle, ROLE_SYSTEM_STATICTEXT, L"\x7528\x6237\x767B\x5F55", nullptr, {-1, 7, 0, 0}},     // 用户登录
-    {kCross, ROLE_SYSTEM_PUSHBUTTON, L"\x5173\x95ED", L"\x6309\x4E0B", {293, 5, 310, 21}},     // 关闭, 按下
-    {kUserLabel, ROLE_SYSTEM_STATICTEXT, L"\x7528\x6237\x540D:", nullptr, {-1, 56, 0, 0}},     // 用户名:
-    {kUserBoxId, ROLE_SYSTEM_TEXT, L"\x7528\x6237\x540D", nullptr, {63, 53, 251, 74}},           // 用户名
-    {kRegister, ROLE_SYSTEM_LINK, L"\x7528\x6237\x6CE8\x518C", L"\x8DF3\x8F6C", {258, 56, 306, 69}},  // 用户注册, 跳转
+    {kTitle, ROLE_SYSTEM_STATICTEXT, L"\x7528\x6237\x767B\x5F55", nullptr, {-1, 7, 0, 0}},  // 用户登录
+    {kCross, ROLE_SYSTEM_PUSHBUTTON, control::kCloseCross, kPress, {293, 5, 310, 21}},
+    {kUserLabel, ROLE_SYSTEM_STATICTEXT, L"\x7528\x6237\x540D:", nullptr, {-1, 56, 0, 0}},  // 用户名:
+    {kUserBoxId, ROLE_SYSTEM_TEXT, control::kUserNameBox, nullptr, {63, 53, 251, 74}},
+    {kRegister, ROLE_SYSTEM_LINK, control::kRegisterLink, kFollow, {258, 56, 306, 69}},
     {kPasswordLabel, ROLE_SYSTEM_STATICTEXT, L"\x5BC6    \x7801:", nullptr, {-1, 88, 0, 0}},  // 密    码:
-    {kPasswordBoxId, ROLE_SYSTEM_TEXT, L"\x5BC6\x7801", nullptr, {63, 85, 251, 106}},            // 密码
-    {kForgot, ROLE_SYSTEM_LINK, L"\x5FD8\x8BB0\x5BC6\x7801", L"\x8DF3\x8F6C", {258, 87, 306, 100}},  // 忘记密码
-    {kLogin, ROLE_SYSTEM_PUSHBUTTON, L"\x7528\x6237\x767B\x9646", L"\x6309\x4E0B", {79, 138, 165, 166}},  // 用户登陆
-    {kExit, ROLE_SYSTEM_PUSHBUTTON, L"\x9000\x51FA", L"\x6309\x4E0B", {167, 138, 253, 167}},  // 退出
+    {kPasswordBoxId, ROLE_SYSTEM_TEXT, control::kPasswordBox, nullptr, {63, 85, 251, 106}},
+    {kForgot, ROLE_SYSTEM_LINK, control::kPasswordLink, kFollow, {258, 87, 306, 100}},
+    {kLogin, ROLE_SYSTEM_PUSHBUTTON, control::kLoginButton, kPress, {79, 138, 165, 166}},
+    {kExit, ROLE_SYSTEM_PUSHBUTTON, control::kExitButton, kPress, {167, 138, 253, 167}},
 };
 
 class AccessTest : public DialogTest {
@@ -81,7 +85,7 @@ TEST_F(AccessTest, DialogListsEveryControlInReadingOrderWithNamesRolesAndPlaces)
   LONG count = 0;
   ASSERT_EQ(S_OK, D()->get_accChildCount(&count));
   ASSERT_EQ(kChildCount, count);
-  std::vector<VARIANT> children(static_cast<size_t>(count));
+  VarArray children(static_cast<size_t>(count));
   LONG got = 0;
   ASSERT_TRUE(SUCCEEDED(AccessibleChildren(D(), 0, count, children.data(), &got)));
   ASSERT_EQ(count, got);
@@ -123,7 +127,6 @@ TEST_F(AccessTest, DialogListsEveryControlInReadingOrderWithNamesRolesAndPlaces)
       EXPECT_EQ(Rect(ClientRectOnScreen(EditBox(dialog_, row.id == kUserBoxId ? 0 : 1))), Rect(Location(box.get())));
     }
   }
-  for (VARIANT& v : children) VariantClear(&v);
 
   // States as the controls are: focus in the user box, the password box protected.
   EXPECT_NE(0, State(D(), kUserBoxId) & STATE_SYSTEM_FOCUSED);
@@ -145,7 +148,7 @@ TEST_F(AccessTest, DialogListsEveryControlInReadingOrderWithNamesRolesAndPlaces)
   ComRef<IAccessible> boxHit;
   onBox.v.pdispVal->QueryInterface(__uuidof(IAccessible), reinterpret_cast<void**>(boxHit.out()));
   ASSERT_TRUE(boxHit);
-  EXPECT_EQ(std::wstring(L"\x5BC6\x7801"), Name(boxHit.get()));
+  EXPECT_EQ(std::wstring(control::kPasswordBox), Name(boxHit.get()));
   Var background;
   ASSERT_EQ(S_OK, D()->accHitTest(area.left + kBackground.x, area.top + kBackground.y, &background.v));
   EXPECT_EQ(VT_I4, background.v.vt);
@@ -171,27 +174,12 @@ TEST_F(AccessTest, PasswordTextNeverComesOutButTheUserNameDoes) {
   EXPECT_EQ(std::wstring(L"alice"), Value(userBox.get()));
   EXPECT_EQ(std::wstring(L"<failed>"), Value(passwordBox.get()));
   EXPECT_NE(0, State(passwordBox.get()) & STATE_SYSTEM_PROTECTED);
-  EXPECT_EQ(std::wstring(L"\x5BC6\x7801"), Name(passwordBox.get()));
+  EXPECT_EQ(std::wstring(control::kPasswordBox), Name(passwordBox.get()));
 
   // Every text any of these objects gives, for itself and for each child.
   std::vector<std::wstring> texts;
   auto collect = [&](IAccessible* a, LONG id) {
-    BSTR b = nullptr;
-    HRESULT hr;
-    hr = a->get_accName(Child(id), &b);
-    texts.push_back(TextOf(hr, b));
-    b = nullptr;
-    hr = a->get_accValue(Child(id), &b);
-    texts.push_back(TextOf(hr, b));
-    b = nullptr;
-    hr = a->get_accDescription(Child(id), &b);
-    texts.push_back(TextOf(hr, b));
-    b = nullptr;
-    hr = a->get_accHelp(Child(id), &b);
-    texts.push_back(TextOf(hr, b));
-    b = nullptr;
-    hr = a->get_accDefaultAction(Child(id), &b);
-    texts.push_back(TextOf(hr, b));
+    texts.insert(texts.end(), {Name(a, id), Value(a, id), Description(a, id), Help(a, id), DefaultAction(a, id)});
   };
   for (LONG id = 0; id <= kChildCount; ++id) collect(D(), id);
   collect(passwordBox.get(), CHILDID_SELF);
@@ -234,7 +222,7 @@ TEST_F(AccessTest, MovingTheFocusRaisesTheFocusEventOfTheNamedBox) {
   Var child;
   ASSERT_EQ(S_OK, AccessibleObjectFromEvent(password_, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
                                             focused.out(), &child.v));
-  EXPECT_EQ(std::wstring(L"\x5BC6\x7801"), Name(focused.get()));
+  EXPECT_EQ(std::wstring(control::kPasswordBox), Name(focused.get()));
   EXPECT_NE(0, State(focused.get()) & STATE_SYSTEM_FOCUSED);
   EXPECT_TRUE(WaitUntil([&] { return (State(D(), kPasswordBoxId) & STATE_SYSTEM_FOCUSED) != 0; }));
   EXPECT_EQ(0, State(D(), kUserBoxId) & STATE_SYSTEM_FOCUSED);
@@ -349,11 +337,11 @@ TEST_F(AccessTest, ObjectsKeptAfterTheDialogEndedAnswerWithErrors) {
   ASSERT_FALSE(IsWindow(dialog_));
   LONG count = -1;
   EXPECT_TRUE(FAILED(D()->get_accChildCount(&count)));
-  BSTR name = nullptr;
-  EXPECT_TRUE(FAILED(D()->get_accName(Child(kLogin), &name)));
+  Bstr name;
+  EXPECT_TRUE(FAILED(D()->get_accName(Child(kLogin), name.out())));
   EXPECT_TRUE(FAILED(D()->accDoDefaultAction(Child(kLogin))));
-  EXPECT_TRUE(FAILED(box->get_accName(Child(CHILDID_SELF), &name)));
-  EXPECT_EQ(nullptr, name);
+  EXPECT_TRUE(FAILED(box->get_accName(Child(CHILDID_SELF), name.out())));
+  EXPECT_EQ(nullptr, name.get());
 }
 
 }  // namespace

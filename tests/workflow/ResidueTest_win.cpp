@@ -98,26 +98,15 @@ std::vector<std::string> ScanProcess(const Needle* needles, size_t count, const 
 // only its length and whether the body starts as a login does, wipes the buffer, answers.
 class ForgetfulService {
  public:
-  ForgetfulService() {
-    WSADATA data;
-    started_ = WSAStartup(MAKEWORD(2, 2), &data) == 0;
-    listener_.reset(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(FakeLoginService::kPort);
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    BOOL yes = TRUE;
-    setsockopt(listener_.get(), SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&yes), sizeof yes);
-    listening_ = bind(listener_.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-                 listen(listener_.get(), 4) == 0;
-    if (listening_) thread_ = std::thread([this] { Serve(); });
+  ForgetfulService() : listener_(ListenOnLoginPort(&error_)) {
+    if (listener_) thread_ = std::thread([this] { Serve(); });
   }
   ~ForgetfulService() {
     listener_.reset();
     if (thread_.joinable()) thread_.join();
-    if (started_) WSACleanup();
   }
-  bool Listening() const { return listening_; }
+  bool Listening() const { return static_cast<bool>(listener_); }
+  const std::string& Error() const { return error_; }
   void Join() {
     if (thread_.joinable()) thread_.join();
   }
@@ -173,9 +162,8 @@ class ForgetfulService {
     return 0;
   }
 
-  bool started_ = false;
+  std::string error_;
   UniqueSocket listener_;
-  bool listening_ = false;
   std::thread thread_;
 };
 
@@ -183,7 +171,7 @@ using ResidueTest = DialogTest;
 
 TEST_F(ResidueTest, NoCopyOfThePasswordIsLeftAfterATypedLogin) {
   ForgetfulService service;
-  ASSERT_TRUE(service.Listening()) << "port 18611 is taken";
+  ASSERT_TRUE(service.Listening()) << service.Error();
   Open();
   ASSERT_TRUE(TypeInto(user_, L"abcd", "abcd"));
   FocusBox(password_);
