@@ -46,24 +46,41 @@ PY
 
 cmd_test() {
   cmd_setup || return 1
-  local results=() failed=0 tests_passed=0 tests_failed=0 tests_skipped=0 junit
+  local results=() failed=0 tests_passed=0 tests_failed=0 tests_skipped=0 junit last_counts="" win32_line=""
   junit=$(mktemp -d)
   step() {  # name command...
     local name=$1; shift
     echo "=== $name"
     if "$@"; then results+=("PASS  $name"); else results+=("FAIL  $name"); failed=1; fi
   }
-  run_ctest() {  # preset [ctest args...]
-    local preset=$1; shift
-    local report="$junit/$preset-$RANDOM.xml" rc n f s
-    ctest --preset "$preset" --output-junit "$report" "$@"; rc=$?
+  # Adds one run's JUnit counts to the totals: count_report preset report status.
+  count_report() {
+    local preset=$1 report=$2 rc=$3 n f s
     read -r n f s < <(junit_counts "$report")
+    last_counts="$((n - f - s)) passed, $f failed"
     if [ "$n" = 0 ]; then
       echo "test: the $preset run executed no test" >&2; tests_failed=$((tests_failed + 1)); return 1
     fi
     tests_passed=$((tests_passed + n - f - s)); tests_failed=$((tests_failed + f)); tests_skipped=$((tests_skipped + s))
     # A skipped test is a quieter suite, not a pass.
     [ "$s" = 0 ] || { echo "test: $s test(s) of the $preset run skipped" >&2; rc=1; }
+    return $rc
+  }
+  run_ctest() {  # preset [ctest args...]
+    local preset=$1; shift
+    local report="$junit/$preset-$RANDOM.xml"
+    ctest --preset "$preset" --output-junit "$report" "$@"
+    count_report "$preset" "$report" $?
+  }
+  # The win32 suite on a machine that runs no 32-bit code: inside the emulated guest.
+  run_guest_ctest() {
+    local report="$junit/win32-guest.xml" rc started=$(date +%s)
+    "$ROOT/tools/guest/run.sh" "$report" $QZ_GUEST_CTEST_ARGS; rc=$?
+    local seconds=$(( $(date +%s) - started ))
+    count_report win32 "$report" $rc; rc=$?
+    local phases="$ROOT/build/guest/share/phases" suite prefix
+    suite=$(sed -n 's/^suite //p' "$phases" 2>/dev/null); prefix=$(sed -n 's/^\(prefix [a-z]*\) \([0-9]*\)$/\1 in \2 s/p' "$phases" 2>/dev/null)
+    win32_line="win32: ran in an emulated 32-bit guest ($last_counts; $QZ_GUEST_SUITE_NAME in ${suite:-?} s; the guest ${seconds} s in all, ${prefix:-no prefix})"
     return $rc
   }
   step "native build (ASan+UBSan)" configure_build native-asan
@@ -81,8 +98,13 @@ cmd_test() {
         wine_session_end "$preset"
         ;;
       *)
-        # What needs no Wine still runs: the shipped DLL's export and import tables.
-        step "$preset static checks" run_ctest "$preset" -L static
+        if [ "$preset" = win32 ] && qz_guest_on; then
+          win32_line="win32: the emulated 32-bit guest did not report"
+          step "$preset tests (emulated 32-bit guest)" run_guest_ctest
+        else
+          # What needs no Wine still runs: the shipped DLL's export and import tables.
+          step "$preset static checks" run_ctest "$preset" -L static
+        fi
         ;;
     esac
   done
@@ -92,7 +114,10 @@ cmd_test() {
   echo
   echo "=== summary"
   printf '%s\n' "${results[@]}"
-  case " $QZ_WINDOWS_BUILDS " in *" win32 "*) ;; *) echo "$QZ_WIN32_NOT_RUN_LINE" ;; esac
+  case " $QZ_WINDOWS_BUILDS " in
+    *" win32 "*) echo "win32: ran under this machine's Wine" ;;
+    *) if qz_guest_on; then echo "$win32_line"; else echo "$QZ_WIN32_NOT_RUN_LINE"; fi ;;
+  esac
   echo "tests: $tests_passed passed, $tests_failed failed"
   [ $tests_failed = 0 ] || failed=1
   return $failed

@@ -49,3 +49,8 @@ source "$ROOT/tools/hostarch.sh"
 for arch in $QZ_WINDOWS_BUILDS; do
   QZ_WINE_ARCH=$arch "$ROOT/tools/wineprefix.sh" || exit 1
 done
+# No 32-bit code here: the win32 suite runs in an emulated guest, whose parts come once.
+case " $QZ_WINDOWS_BUILDS " in
+  *" win32 "*) ;;
+  *) if qz_guest_on; then "$ROOT/tools/guest/prepare.sh" || exit 1; fi ;;
+esac
