@@ -7,7 +7,7 @@
 
 #include "LoginFrmMain.h"
 #include "LoginRules.h"
-#include "net/HttpComm.h"
+#include "net/PostForm.h"
 #include "net/NameValueList.h"
 #include "base/SecureWipe.h"
 #include "widgets/pngextra.h"

@@ -20,7 +20,7 @@ void FreeHttpClient(std::unique_ptr<THttpClient>& client) {
 int PostFormOver(const Connector& connector, const std::string& url, const NameValueList* list,
                  std::string& responseText, const MsClock& clock) {
   responseText.clear();
-  int status = 404;
+  int status = kPostFailedStatus;
   std::unique_ptr<THttpClient> client;
   std::unique_ptr<NameValueList> copy;
   try {
@@ -36,10 +36,10 @@ int PostFormOver(const Connector& connector, const std::string& url, const NameV
   } catch (...) {
     // Out of memory on a hostile answer: the post failed like any other.
     responseText.clear();
-    status = 404;
+    status = kPostFailedStatus;
   }
   copy.reset();  // wipes the encoded password
   FreeHttpClient(client);
-  if (status < 0) status = 404;
+  if (status < 0) status = kPostFailedStatus;
   return status;
 }

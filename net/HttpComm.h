@@ -1,11 +1,13 @@
-// The form-post client the login window uses: PostForm and its three steps.
+// The form-post client the login window uses: PostForm's three steps and PostFormOver, the
+// post over any transport. PostForm itself, the post over TCP, is declared in PostForm.h.
 //
-// PostForm(url, list, responseText) posts the name=value list as an HTML form over HTTP/1.0
-// and returns the final answer's status with its body. Every failure (refused or lost
+// A post returns the final answer's status with its body. Every failure (refused or lost
 // connection, time-outs, a status outside 200..299, a redirect to https or off the URL's
 // scheme, host and port, an answer whose lines pass 64 KiB or whose head passes 100 header
-// lines, a body over 2 MiB) returns 404 with an empty text. It never throws, leaves the
-// caller's list unchanged, and closes its connection before it returns.
+// lines, a body over 2 MiB) returns kPostFailedStatus (404) with an empty text. A chain of
+// redirects that reaches the redirect limit is no failure: the post returns the status of the
+// answer at the limit (a 3xx) with an empty text. It never throws, leaves the caller's list
+// unchanged, and closes its connection before it returns.
 //
 // Waits: 3000 ms to connect, 2000 ms per wait for incoming data, so a service that accepts
 // and stays silent holds the call about 6 s; whatever the service does, the call returns
@@ -18,7 +20,12 @@
 #include "HttpClient.h"
 #include "NameValueList.h"
 
+// The status every failed post returns, whatever went wrong.
+constexpr int kPostFailedStatus = 404;
+
 // A separate copy of the source's lines in the same order; empty for an absent source.
+// The client percent-encodes the values of the list it posts in place, so the post works on
+// this copy and the caller's list stays as it was.
 std::unique_ptr<NameValueList> BuildParamList(const NameValueList* source);
 
 // A client with redirects on and the 3000/2000 ms time-outs.
@@ -27,9 +34,7 @@ std::unique_ptr<THttpClient> CreateHttpClient();
 // Closes the client's connection, destroys the client and empties the variable.
 void FreeHttpClient(std::unique_ptr<THttpClient>& client);
 
-int PostForm(const std::string& url, const NameValueList* list, std::string& responseText);  // never throws
-
-// PostForm over another transport and clock (tests, fuzzing); PostForm itself uses TCP and
-// the steady clock. An empty clock is the steady clock; an empty connector fails the post.
+// The post over another transport and clock (tests, fuzzing); PostForm uses TCP and the
+// steady clock. An empty clock is the steady clock; an empty connector fails the post.
 int PostFormOver(const Connector& connector, const std::string& url, const NameValueList* list,
                  std::string& responseText, const MsClock& clock = MsClock());  // never throws

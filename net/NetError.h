@@ -1,4 +1,4 @@
-// Every way a post can go wrong. PostForm reduces all of them to the status 404.
+// Every way a post can go wrong. PostForm reduces all of them to kPostFailedStatus (404).
 #pragma once
 
 enum class NetError {

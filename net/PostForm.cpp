@@ -1,6 +1,5 @@
-// The product's post: the form goes over TCP. Kept apart from the rest of the client so a
-// build that brings its own transport (the fuzzer) links no socket code.
-#include "HttpComm.h"
+#include "PostForm.h"
+
 #include "TcpSocket.h"
 
 int PostForm(const std::string& url, const NameValueList* list, std::string& responseText) {

@@ -21,7 +21,7 @@
 
 #include "HeapCounter.h"
 #include "HostileServices.h"
-#include "HttpComm.h"
+#include "PostForm.h"
 #include "NetLimits.h"
 #include "TestSocket.h"
 

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "HeapCounter.h"
-#include "HttpComm.h"
+#include "PostForm.h"
 #include "NetLimits.h"
 
 namespace hostile {

@@ -8,7 +8,7 @@
 #include <vector>
 #include <string>
 
-#include "HttpComm.h"
+#include "PostForm.h"
 #include "LoopbackServer.h"
 #include "NetLimits.h"
 #include "TcpSocket.h"

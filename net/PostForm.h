@@ -1,0 +1,10 @@
+// PostForm: the login window's post, the form sent over TCP (what a post returns, its limits
+// and waits: HttpComm.h). Kept apart from the rest of the client so a build that brings its
+// own transport (the fuzzer) links no socket code.
+#pragma once
+
+#include <string>
+
+#include "HttpComm.h"
+
+int PostForm(const std::string& url, const NameValueList* list, std::string& responseText);  // never throws
