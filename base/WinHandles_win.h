@@ -35,11 +35,19 @@ struct ModuleTraits {
   static void Release(Handle h) { FreeLibrary(h); }
 };
 
+// An event, thread or other kernel object: closed with CloseHandle.
+struct KernelHandleTraits {
+  using Handle = HANDLE;
+  static Handle Invalid() { return nullptr; }
+  static void Release(Handle h) { CloseHandle(h); }
+};
+
 using UniqueWindow = UniqueHandle<WindowTraits>;
 using UniqueBitmap = UniqueHandle<BitmapTraits>;
 using UniqueBrush = UniqueHandle<BrushTraits>;
 using UniqueMemoryDc = UniqueHandle<MemoryDcTraits>;
 using UniqueModule = UniqueHandle<ModuleTraits>;
+using UniqueKernelHandle = UniqueHandle<KernelHandleTraits>;
 
 // A handle a window lends (its DC, its input context), given back to that window when the
 // scope ends. `Traits` names the handle type and the two calls:

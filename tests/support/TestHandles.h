@@ -11,18 +11,13 @@
 
 namespace qztest {
 
-struct KernelHandleTraits {
-  using Handle = HANDLE;
-  static Handle Invalid() { return nullptr; }
-  static void Release(Handle h) { CloseHandle(h); }
-};
 struct GdiTraits {
   using Handle = HGDIOBJ;
   static Handle Invalid() { return nullptr; }
   static void Release(Handle h) { DeleteObject(h); }
 };
-using UniqueKernelHandle = base::UniqueHandle<KernelHandleTraits>;
 using UniqueGdiObject = base::UniqueHandle<GdiTraits>;
+using base::UniqueKernelHandle;
 using base::UniqueMemoryDc;
 using base::UniqueModule;
 using base::UniqueSocket;
