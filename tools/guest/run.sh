@@ -18,7 +18,7 @@ LIMIT=${QZ_GUEST_TIME_LIMIT:-3000}
 # The win32 prefix depends only on Wine and on how we configure it, so one made by any tree
 # is kept for the machine (a fresh clone then does not pay minutes for it again).
 STORE_DIR=${QZ_GUEST_PREFIX_STORE:-${XDG_CACHE_HOME:-$HOME/.cache}/qzusersyslogin}
-prefix_key=$( { /usr/lib/wine/wine64 --version 2>&1; cat "$ROOT/tools/wineprefix.sh" "$ROOT/tools/wineenv.sh"; } | sha256sum | cut -c1-16)
+prefix_key=$( { /usr/lib/wine/wine64 --version 2>&1; cat "$ROOT/tools/wineprefix.sh"; } | sha256sum | cut -c1-16)
 PREFIX_STORE="$STORE_DIR/wineprefix32-$prefix_key.tar"
 
 failed_step() {  # step explanation
