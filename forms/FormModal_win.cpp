@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "WindowProcedure_win.h"
+#include "base/Failure.h"
+#include "base/ScopeExit.h"
 
 namespace forms {
 
@@ -69,18 +71,18 @@ int TForm::ShowModal() {
   failure_ = std::exchange(g_unclaimed, nullptr);
   in_modal_ = true;
   TForm* const outerRun = std::exchange(g_innermost_run, this);
-  // Runs on every way out: the windows disabled above come back, the quit goes on.
-  auto finish = [&] {
-    in_modal_ = false;
-    g_innermost_run = outerRun;
-    if (HandleAllocated() && GetActiveWindow() != Handle()) activeBefore = nullptr;
-    Hide();
-    for (HWND w : disabled)
-      if (IsWindow(w)) EnableWindow(w, TRUE);
-    if (activeBefore && IsWindow(activeBefore)) SetActiveWindow(activeBefore);
-    if (quit) PostQuitMessage(static_cast<int>(quitCode));
-  };
-  try {
+  {
+    // On every way out: the windows disabled above come back, the quit goes on.
+    auto finish = base::ScopeExit([&] {
+      in_modal_ = false;
+      g_innermost_run = outerRun;
+      if (HandleAllocated() && GetActiveWindow() != Handle()) activeBefore = nullptr;
+      Hide();
+      for (HWND w : disabled)
+        if (IsWindow(w)) EnableWindow(w, TRUE);
+      if (activeBefore && IsWindow(activeBefore)) SetActiveWindow(activeBefore);
+      if (quit) PostQuitMessage(static_cast<int>(quitCode));
+    });
     Show();
     modal_result_ = mrNone;
     if (failure_) modal_result_ = mrCancel;
@@ -88,6 +90,8 @@ int TForm::ShowModal() {
       MSG msg;
       BOOL got = GetMessageW(&msg, nullptr, 0, 0);
       if (got == -1) {
+        // The thread's queue failed us: the run ends, and the caller learns why.
+        if (!failure_) failure_ = std::make_exception_ptr(base::Failure("GetMessage failed"));
         modal_result_ = mrCancel;
         break;
       }
@@ -104,11 +108,7 @@ int TForm::ShowModal() {
       if (g_terminated) modal_result_ = mrCancel;
       // The close step: no close query, so it always accepts.
     }
-  } catch (...) {
-    finish();
-    throw;
   }
-  finish();
   if (failure_) {
     std::exception_ptr f = failure_;
     failure_ = nullptr;

@@ -7,6 +7,7 @@
 
 #include "TextCodes_win.h"
 #include "WinHandles.h"
+#include "base/ScopeExit.h"
 #include "base/SecureWipe.h"
 #include "WindowClass_win.h"
 #include "WindowProcedure_win.h"
@@ -65,7 +66,12 @@ TRzEdit::TRzEdit(TComponent* owner) : TWinControl(owner) {
 }
 
 TRzEdit::~TRzEdit() {
-  DestroyHandle();
+  // A destructor must not throw: when the text cannot be copied to keep (out of memory), it
+  // is simply not kept; the window goes all the same, its password overwritten.
+  try {
+    DestroyHandle();
+  } catch (...) {
+  }
   SecureWipe(text_);
 }
 
@@ -106,27 +112,23 @@ LRESULT TRzEdit::WindowDestroyed(HWND hwnd, WPARAM wp, LPARAM lp) {
   // it holds.
   const WNDPROC base = base_proc_;
   Unhook(hwnd);
-  std::exception_ptr failure;
-  try {
+  LRESULT result = 0;
+  {
+    // Even when the text cannot be kept, the box forgets its window and frees what it holds.
+    auto release = base::ScopeExit([&] {
+      ForgetWindow();
+      result = base ? CallWindowProcW(base, hwnd, WM_NCDESTROY, wp, lp) : DefWindowProcW(hwnd, WM_NCDESTROY, wp, lp);
+    });
     KeepText(hwnd);
-  } catch (...) {
-    failure = std::current_exception();
   }
-  ForgetWindow();
-  const LRESULT result = base ? CallWindowProcW(base, hwnd, WM_NCDESTROY, wp, lp) : DefWindowProcW(hwnd, WM_NCDESTROY, wp, lp);
-  if (failure) std::rethrow_exception(failure);
   return result;
 }
 
 void TRzEdit::KeepText(HWND hwnd) {
-  std::exception_ptr failure;
-  try {
-    text_ = Text();
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (password_char_) OverwriteWindowText(hwnd);  // even when the copy failed
-  if (failure) std::rethrow_exception(failure);
+  auto overwrite = base::ScopeExit([&] {
+    if (password_char_) OverwriteWindowText(hwnd);  // even when the copy failed
+  });
+  text_ = Text();
 }
 
 void TRzEdit::Unhook(HWND hwnd) noexcept {

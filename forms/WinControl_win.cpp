@@ -3,6 +3,8 @@
 #include "Forms.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <exception>
 
 #include "WindowClass_win.h"
 
@@ -95,11 +97,27 @@ void TWinControl::HandleNeeded() {
 
 void TWinControl::DestroyHandle() {
   if (!window_) return;
-  for (TControl* c : std::vector<TControl*>(controls_))
-    if (auto* w = dynamic_cast<TWinControl*>(c)) w->DestroyHandle();
-  HandleDestroying();
+  // Every window goes, the children's and then this one, even when a step before fails
+  // (a box that cannot copy its text to keep): a window left behind would still call on
+  // an object that may be going. The first failure is reported once all are gone.
+  std::exception_ptr failure;
+  for (std::size_t i = 0; i < controls_.size(); ++i) {  // by index: a copy of the list could fail
+    if (auto* w = dynamic_cast<TWinControl*>(controls_[i])) {
+      try {
+        w->DestroyHandle();
+      } catch (...) {
+        if (!failure) failure = std::current_exception();
+      }
+    }
+  }
+  try {
+    HandleDestroying();
+  } catch (...) {
+    if (!failure) failure = std::current_exception();
+  }
   window_.reset();  // its WM_NCDESTROY finds it already forgotten here
   UnregisterIdleWindowClasses();
+  if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace forms

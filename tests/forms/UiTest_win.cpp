@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
+#include "FailingAllocations.h"
 #include "FormsTestSupport_win.h"
 
 #include <imm.h>
@@ -562,6 +564,52 @@ TEST(WindowGone, TheFormAndItsBoxesForgetTheirWindowsKeepTheTextAndShowAgain) {
   EXPECT_EQ(GetParent(second->Handle()), form.Handle());
   EXPECT_EQ(WideText(first->Handle()), L"plain");
   EXPECT_EQ(second->Text(), "pw");
+  form.Hide();
+}
+
+// ---- a box destroyed while memory runs out ------------------------------------------------------
+
+// The text a window holds just before it is destroyed; read into fixed storage, as the
+// hook runs where every allocation fails.
+struct LastWords {
+  static HWND watched;
+  static HHOOK hook;
+  static wchar_t text[128];
+  static LRESULT CALLBACK Proc(int code, WPARAM wp, LPARAM lp) {
+    if (code == HCBT_DESTROYWND && reinterpret_cast<HWND>(wp) == watched) GetWindowTextW(watched, text, 128);
+    return CallNextHookEx(hook, code, wp, lp);
+  }
+};
+HWND LastWords::watched = nullptr;
+HHOOK LastWords::hook = nullptr;
+wchar_t LastWords::text[128] = {};
+
+// Keeping a box's text as its window goes copies the text, and the copy can fail. The box
+// must go all the same, its password overwritten in the window first: a throw out of its
+// destructor would end the host's process.
+TEST(BoxGone, ABoxWhoseTextCannotBeKeptStillGoesAndTheProcessLives) {
+  qztest::Watchdog dog(30000, "box gone without memory");
+  TTestForm form(formstest::StandardDesign());
+  form.Show();
+  auto box = std::make_unique<TRzEdit>(nullptr);
+  box->SetPasswordChar('*');
+  box->SetParent(&form);
+  box->SetText(std::string(48, 's'));  // past any in-place string buffer: keeping it allocates
+  box->HandleNeeded();
+  const HWND window = box->Handle();
+  ASSERT_TRUE(IsWindow(window));
+  LastWords::watched = window;
+  LastWords::hook = SetWindowsHookExW(WH_CBT, &LastWords::Proc, nullptr, GetCurrentThreadId());
+  {
+    formstest::FailingAllocations failing;
+    box.reset();
+    EXPECT_GT(formstest::FailingAllocations::Failed(), 0) << "keeping the text was tried";
+  }
+  UnhookWindowsHookEx(LastWords::hook);
+  EXPECT_FALSE(IsWindow(window));
+  const std::wstring last = LastWords::text;
+  EXPECT_EQ(last.size(), 48u) << "read as the window went";
+  EXPECT_EQ(last.find(L's'), std::wstring::npos) << "the password was overwritten before the window went";
   form.Hide();
 }
 
