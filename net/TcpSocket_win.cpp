@@ -155,7 +155,8 @@ bool TcpSocket::Write(const char* data, std::size_t size, int timeoutMs) {
     const DWORD used = ::GetTickCount() - start;
     if (used >= budget) return false;
     const DWORD wait = budget - used;
-    ::setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&wait), sizeof wait);
+    // Without the time-out a send could block past the post's deadline: rather fail the post.
+    if (::setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&wait), sizeof wait) != 0) return false;
     const int want = size > 0x7fffffff ? 0x7fffffff : static_cast<int>(size);
     const int n = ::send(s, data, want, 0);
     if (n == SOCKET_ERROR) return false;
