@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DesignParser.h"
+#include "TestFiles.h"
 
 using namespace forms;
 
@@ -25,13 +26,6 @@ bool Record(const char16_t* units, size_t count, std::string& out) {
 }
 bool Refuse(const char16_t*, size_t, std::string&) { return false; }
 bool Ignore(const char16_t*, size_t, std::string&) { return true; }
-
-std::vector<std::string> CorpusFiles() {
-  std::vector<std::string> files;
-  for (const auto& entry : std::filesystem::directory_iterator(QZ_TEST_DESIGN_CORPUS_DIR))
-    if (entry.is_regular_file()) files.push_back(entry.path().string());
-  return files;
-}
 
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -74,7 +68,7 @@ TEST(DesignParserCodes, ARefusedConversionFailsWithItsLine) {
 // The fuzzer's seeds: each one reads, and every shorter prefix of it is read or refused
 // with EDesignError (under the sanitizers a stray read past the text shows here).
 TEST(DesignParserCorpus, SeedsReadAndEveryPrefixIsReadOrRefused) {
-  const std::vector<std::string> files = CorpusFiles();
+  const std::vector<std::string> files = qztest::ListFiles(QZ_TEST_DESIGN_CORPUS_DIR);
   ASSERT_FALSE(files.empty()) << QZ_TEST_DESIGN_CORPUS_DIR;
   for (const std::string& path : files) {
     SCOPED_TRACE(path);

@@ -8,6 +8,7 @@
 
 #include "LibpngReference.h"
 #include "PngImage.h"
+#include "TestFiles.h"
 #include "TestPng.h"
 
 using namespace pngimage;
@@ -45,15 +46,15 @@ void ExpectSameAsLibpng(const Bytes& file) {
 }
 
 TEST(PngConformance, PngSuiteMatchesLibpng) {
-  const std::string shared = pngtest::DataDir();
-  const auto files = pngtest::ListFiles(shared + "/pngsuite", ".png");
+  const std::string shared = std::string(QZ_TEST_DATA_DIR);
+  const auto files = qztest::ListFiles(shared + "/pngsuite", ".png");
   ASSERT_GT(files.size(), 150u);
   for (const std::string& path : files) {
-    const std::string name = pngtest::BaseName(path);
+    const std::string name = qztest::BaseName(path);
     if (name[0] == 'x') continue;  // the invalid ones: rejection is tested elsewhere
     SCOPED_TRACE(name);
     Bytes file;
-    ASSERT_TRUE(pngtest::ReadFile(path, &file));
+    ASSERT_TRUE(qztest::ReadFile(path, &file));
     ExpectSameAsLibpng(file);
   }
 }

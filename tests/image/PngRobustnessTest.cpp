@@ -9,6 +9,7 @@
 
 #include "PngImage.h"
 #include "PngLimits.h"
+#include "TestFiles.h"
 #include "TestPng.h"
 
 using namespace pngimage;
@@ -272,7 +273,7 @@ std::vector<std::pair<std::string, Bytes>> FilesToMutate() {
   std::vector<std::pair<std::string, Bytes>> files = {{"encoded RGBA", image.SaveToBytes()}};
   for (const char* name : {"basi3p02.png", "basi6a16.png"}) {
     Bytes f;
-    EXPECT_TRUE(pngtest::ReadFile(pngtest::DataDir() + "/pngsuite/" + name, &f)) << name;
+    EXPECT_TRUE(qztest::ReadFile(std::string(QZ_TEST_DATA_DIR) + "/pngsuite/" + name, &f)) << name;
     files.push_back({name, f});
   }
   return files;
@@ -318,17 +319,17 @@ TEST(PngMutation, EveryBitFlipIsSurvived) {
 
 class ProjectData : public testing::Test {
  protected:
-  const std::string data_ = pngtest::DataDir();
+  const std::string data_ = std::string(QZ_TEST_DATA_DIR);
 };
 
 TEST_F(ProjectData, PngSuiteInvalidFilesAreRejectedAndValidOnesDecodeAndReencode) {
-  const auto files = pngtest::ListFiles(data_ + "/pngsuite", ".png");
+  const auto files = qztest::ListFiles(data_ + "/pngsuite", ".png");
   ASSERT_GT(files.size(), 150u);
   for (const std::string& path : files) {
-    const std::string name = pngtest::BaseName(path);
+    const std::string name = qztest::BaseName(path);
     SCOPED_TRACE(name);
     Bytes file;
-    ASSERT_TRUE(pngtest::ReadFile(path, &file));
+    ASSERT_TRUE(qztest::ReadFile(path, &file));
     TPNGObject image;
     if (name[0] == 'x') {
       EXPECT_THROW(image.LoadFromBytes(file), EPNGError);
@@ -352,12 +353,12 @@ TEST_F(ProjectData, PngSuiteInvalidFilesAreRejectedAndValidOnesDecodeAndReencode
 }
 
 TEST_F(ProjectData, CrashFilesAreRejectedOrToleratedWithoutHarm) {
-  const auto files = pngtest::ListFiles(data_ + "/png-crashers", ".png");
+  const auto files = qztest::ListFiles(data_ + "/png-crashers", ".png");
   ASSERT_FALSE(files.empty());
   for (const std::string& path : files) {
-    SCOPED_TRACE(pngtest::BaseName(path));
+    SCOPED_TRACE(qztest::BaseName(path));
     Bytes file;
-    ASSERT_TRUE(pngtest::ReadFile(path, &file));
+    ASSERT_TRUE(qztest::ReadFile(path, &file));
     LoadWithoutHarm(file);
     LoadWithoutHarm(file, LoadOptions{false});
   }
@@ -365,14 +366,12 @@ TEST_F(ProjectData, CrashFilesAreRejectedOrToleratedWithoutHarm) {
 
 // Inputs the fuzzer once tripped over, and its seeds, replayed on every run.
 TEST(PngFuzzRegressions, ReplayWithoutHarm) {
-  for (const char* sub : {"/regressions", ""}) {
-    for (const std::string& path : pngtest::ListFiles(std::string(QZ_TEST_FUZZ_DIR) + sub, "")) {
-      SCOPED_TRACE(path);
-      Bytes file;
-      if (!pngtest::ReadFile(path, &file)) continue;  // a folder
-      LoadWithoutHarm(file);
-      LoadWithoutHarm(file, LoadOptions{false});
-    }
+  for (const std::string& path : qztest::FuzzCorpusFiles(QZ_TEST_FUZZ_DIR)) {
+    SCOPED_TRACE(path);
+    Bytes file;
+    ASSERT_TRUE(qztest::ReadFile(path, &file));
+    LoadWithoutHarm(file);
+    LoadWithoutHarm(file, LoadOptions{false});
   }
 }
 

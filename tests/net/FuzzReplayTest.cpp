@@ -3,35 +3,21 @@
 // aborts on a broken promise, which fails this test run.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "TestFiles.h"
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 namespace {
 
-std::vector<std::string> FilesIn(const std::string& dir) {
-  std::vector<std::string> files;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
-    if (entry.is_regular_file()) files.push_back(entry.path().string());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
 TEST(HttpAnswerFuzzRegressions, ReplayWithoutHarm) {
-  const std::string corpus = QZ_HTTP_FUZZ_DIR;
-  const std::vector<std::string> seeds = FilesIn(corpus);
-  ASSERT_FALSE(seeds.empty()) << "no seeds in " << corpus;
-  std::vector<std::string> files = FilesIn(corpus + "/regressions");
-  files.insert(files.end(), seeds.begin(), seeds.end());
+  const std::vector<std::string> files = qztest::FuzzCorpusFiles(QZ_HTTP_FUZZ_DIR);
   for (const std::string& path : files) {
     SCOPED_TRACE(path);
     std::ifstream in(path, std::ios::binary);

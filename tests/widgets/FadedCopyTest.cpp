@@ -21,7 +21,7 @@ TPNGObject FromBytes(const std::vector<uint8_t>& bytes) {
 TEST(WidgetsFadedCopy, DividesEveryAlphaByThreeAndKeepsColours) {
   // Four pixels with alpha 255, 128, 2 and 0, in distinct colours.
   const std::vector<uint8_t> rgba = {10, 20, 30, 255, 40, 50, 60, 128, 70, 80, 90, 2, 1, 2, 3, 0};
-  TPNGObject source = FromBytes(testpng::Encode(2, 2, 6, 4, rgba));
+  TPNGObject source = FromBytes(pngtest::SimplePng(2, 2, 8, 6, rgba));
   TPNGObject faded;
   MakeFadedCopy(source, faded);
   ASSERT_FALSE(faded.Empty());
@@ -49,7 +49,7 @@ TEST(WidgetsFadedCopy, ImagesWithoutAlphaGetAThirdOfOpaque) {
   for (const Case& c : cases) {
     const std::vector<uint8_t> pixels(size_t(3 * 2 * c.channels), 200);
     TPNGObject faded;
-    MakeFadedCopy(FromBytes(testpng::Encode(3, 2, c.colorType, c.channels, pixels)), faded);
+    MakeFadedCopy(FromBytes(pngtest::SimplePng(3, 2, 8, c.colorType, pixels)), faded);
     ASSERT_TRUE(faded.HasAlphaPlane()) << c.what;
     for (int y = 0; y < 2; ++y)
       for (int x = 0; x < 3; ++x) EXPECT_EQ(faded.AlphaScanline(y)[x], 85) << c.what;
@@ -58,7 +58,7 @@ TEST(WidgetsFadedCopy, ImagesWithoutAlphaGetAThirdOfOpaque) {
 
 TEST(WidgetsFadedCopy, PaletteImageStaysOpaqueAndUnfaded) {
   const std::vector<uint8_t> palette = {255, 0, 0, 0, 0, 255};
-  TPNGObject source = FromBytes(testpng::Encode(2, 2, 3, 1, {0, 1, 1, 0}, palette));
+  TPNGObject source = FromBytes(pngtest::SimplePng(2, 2, 8, 3, {0, 1, 1, 0}, palette));
   TPNGObject faded;
   MakeFadedCopy(source, faded);
   ASSERT_TRUE(faded.IsPalette());
@@ -73,7 +73,7 @@ TEST(WidgetsFadedCopy, PaletteImageStaysOpaqueAndUnfaded) {
 
 TEST(WidgetsFadedCopy, EmptySourceRaisesTheMissingHeaderError) {
   TPNGObject empty;
-  TPNGObject faded = FromBytes(testpng::Encode(1, 1, 6, 4, {1, 2, 3, 4}));
+  TPNGObject faded = FromBytes(pngtest::SimplePng(1, 1, 8, 6, {1, 2, 3, 4}));
   try {
     MakeFadedCopy(empty, faded);
     FAIL() << "no error";

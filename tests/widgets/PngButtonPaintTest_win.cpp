@@ -231,7 +231,7 @@ TEST_F(ButtonPaint, DisabledShowsFadedImageNotOverEvenUnderThePointer) {
 }
 
 TEST_F(ButtonPaint, PaletteNormalImageStaysOpaqueWhenDisabled) {
-  const std::vector<uint8_t> png = testpng::Encode(4, 4, 3, 1, std::vector<uint8_t>(16, 0), {255, 0, 0});
+  const std::vector<uint8_t> png = pngtest::SimplePng(4, 4, 8, 3, std::vector<uint8_t>(16, 0), {255, 0, 0});
   TPNGObject red;
   red.LoadFromBytes(png);
   TPNGButton* b = Make<TPNGButton>(4, 4);
@@ -492,7 +492,7 @@ forms::DesignValue Bytes(const std::vector<uint8_t>& data) {
 TEST_F(ButtonPaint, DesignFillsPropertiesAndImagesWithoutFading) {
   TPngButtonEx* b = Make<TPngButtonEx>(23, 23);
   FakeReader reader;
-  const std::vector<uint8_t> png = testpng::Encode(2, 1, 6, 4, {1, 2, 3, 255, 4, 5, 6, 255});
+  const std::vector<uint8_t> png = pngtest::SimplePng(2, 1, 8, 6, {1, 2, 3, 255, 4, 5, 6, 255});
   struct Prop {
     const char* name;
     forms::DesignValue value;

@@ -53,7 +53,7 @@ std::string HexOf(const std::vector<uint8_t>& bytes) {
 std::vector<uint8_t> SolidPng(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
   std::vector<uint8_t> px;
   for (int i = 0; i < w * h; ++i) px.insert(px.end(), {r, g, b, 255});
-  return testpng::Encode(w, h, 6, 4, px);
+  return pngtest::SimplePng(w, h, 8, 6, px);
 }
 
 const int kFormLeft = 120, kFormTop = 90;

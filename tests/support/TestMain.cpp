@@ -1,7 +1,8 @@
-// The entry of the portable test programs, with a watchdog: a test stuck in a loop (a hung
-// decode, a parser going round) fails the run after a deadline instead of holding up the
-// whole test session. Each program gives its deadline in seconds (QZ_TEST_DEADLINE_S) and
-// its name for the message (QZ_TEST_LABEL). Builds everywhere: no Windows headers.
+// The one entry of the test programs, with a watchdog: a test stuck in a loop (a hung
+// decode, a parser going round, a dialog nobody closes) fails the run after a deadline
+// instead of holding up the whole test session. Each program gives its deadline in seconds
+// (QZ_TEST_DEADLINE_S) and its name for the message (QZ_TEST_LABEL), through qz_test_main
+// in tests/CMakeLists.txt. Builds everywhere: no Windows headers.
 #include <gtest/gtest.h>
 
 #include <chrono>

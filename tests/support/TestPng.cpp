@@ -2,9 +2,6 @@
 
 #include <zlib.h>
 
-#include <algorithm>
-#include <dirent.h>
-#include <cstdio>
 #include <stdexcept>
 
 namespace pngtest {
@@ -87,40 +84,6 @@ void FixChunkCrc(Bytes& file, size_t offset) {
   if (offset + 12 + size_t(length) > file.size()) return;
   const uint32_t crc = uint32_t(crc32(0, file.data() + offset + 4, uInt(length + 4)));
   for (int i = 0; i < 4; ++i) file[offset + 8 + length + size_t(i)] = uint8_t(crc >> (24 - 8 * i));
-}
-
-std::string DataDir() { return QZ_TEST_DATA_DIR; }
-
-bool ReadFile(const std::string& path, Bytes* out) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  out->clear();
-  uint8_t buffer[65536];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out->insert(out->end(), buffer, buffer + n);
-  std::fclose(f);
-  return true;
-}
-
-std::vector<std::string> ListFiles(const std::string& dir, const std::string& suffix) {
-  std::vector<std::string> files;
-  DIR* d = opendir(dir.c_str());
-  if (!d) return files;
-  while (dirent* e = readdir(d)) {
-    const std::string name = e->d_name;
-    if (name.empty() || name[0] == '.') continue;
-    if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
-      files.push_back(dir + "/" + name);
-    }
-  }
-  closedir(d);
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
-std::string BaseName(const std::string& path) {
-  const size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace pngtest

@@ -1,5 +1,5 @@
-// Test-side PNG building blocks, independent of the codec under test: chunks with correct
-// (or deliberately broken) checksums, zlib data, and simple filter-0 images.
+// The tests' one PNG builder, independent of the codec under test: chunks with correct (or
+// deliberately broken) checksums, zlib data, and simple filter-0 images. Portable.
 #pragma once
 
 #include <cstdint>
@@ -30,11 +30,5 @@ Bytes SimplePng(uint32_t width, uint32_t height, uint8_t depth, uint8_t colorTyp
 // Offsets of each chunk (its length field) within a PNG file; used to fix CRCs after edits.
 std::vector<size_t> ChunkOffsets(const Bytes& file);
 void FixChunkCrc(Bytes& file, size_t chunkOffset);
-
-// The conformance and malformed-file data in the project (tests/data).
-std::string DataDir();
-bool ReadFile(const std::string& path, Bytes* out);
-std::vector<std::string> ListFiles(const std::string& dir, const std::string& suffix);
-std::string BaseName(const std::string& path);
 
 }  // namespace pngtest
