@@ -8,6 +8,7 @@
 #include "HttpComm.h"
 #include "NetLimits.h"
 #include "ScriptedNetwork.h"
+#include "PostResult.h"
 
 namespace {
 
@@ -35,14 +36,8 @@ NameValueList Login(const std::string& user, const std::string& password) {
   return list;
 }
 
-struct Result {
-  int status;
-  std::string text;
-};
-
-Result Post(Network& net, const NameValueList* list, const std::string& url = kUrl) {
-  Result r;
-  r.text = "stale";
+PostResult Post(Network& net, const NameValueList* list, const std::string& url = kUrl) {
+  PostResult r;
   r.status = PostFormOver(net.MakeConnector(), url, list, r.text, net.MakeClock());
   return r;
 }
@@ -55,7 +50,7 @@ TEST(Request, LoginBytesInTwoWrites) {
   Network net;
   net.Add().Send("HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nok").Close();
   const NameValueList list = Login("abcd", "p a#%[]\xB5\x80&=+");
-  const Result r = Post(net, &list);
+  const PostResult r = Post(net, &list);
   EXPECT_EQ(r.status, 200);
   EXPECT_EQ(r.text, "ok");
   ASSERT_EQ(net.opened, 1u);
@@ -125,7 +120,7 @@ TEST(Outcome, EachStatusClass) {
     Network net;
     net.Add().Send(c.answer).Close();
     const NameValueList list = Login("abcd", "abcdef");
-    const Result r = Post(net, &list);
+    const PostResult r = Post(net, &list);
     EXPECT_EQ(r.status, c.status) << c.name;
     EXPECT_EQ(r.text, c.text) << c.name;
     EXPECT_EQ(net.opened, 1u) << c.name << ": no second attempt";
@@ -136,7 +131,7 @@ TEST(Outcome, EachStatusClass) {
 
 TEST(Outcome, NothingListening) {
   Network net;  // no connection scripted: the connect is refused
-  const Result r = Post(net, nullptr);
+  const PostResult r = Post(net, nullptr);
   EXPECT_EQ(r.status, 404);
   EXPECT_EQ(r.text, "");
 }
@@ -173,7 +168,7 @@ TEST(Redirect, FollowsLocations) {
     net.Add().Send("HTTP/1.0 302 Found\r\nLocation: " + c.location + "\r\nSet-Cookie: a=b\r\nContent-Length: 3\r\n\r\nxyz").Close();
     net.Add().Send("HTTP/1.0 200 OK\r\n\r\nthere").Close();
     const NameValueList list = Login("abcd", "abcdef");
-    const Result r = Post(net, &list);
+    const PostResult r = Post(net, &list);
     EXPECT_EQ(r.status, 200) << c.name;
     EXPECT_EQ(r.text, "there") << c.name;
     ASSERT_EQ(net.opened, 2u) << c.name;
@@ -200,7 +195,7 @@ TEST(Redirect, OffTheLoginServiceFailsWithoutSending) {
                      "\r\nConnection: keep-alive\r\nContent-Length: 0\r\n\r\nHTTP/1.0 200 OK\r\n\r\n").Close();
       net.Add().Send("HTTP/1.0 200 OK\r\n\r\nstolen").Close();
       const NameValueList list = Login("abcd", "abcdef");
-      const Result r = Post(net, &list);
+      const PostResult r = Post(net, &list);
       EXPECT_EQ(r.status, 404) << location << " / " << status;
       EXPECT_EQ(r.text, "") << location << " / " << status;
       EXPECT_EQ(net.opened, 1u) << location << ": nothing may connect there";
@@ -234,7 +229,7 @@ TEST(Redirect, KeepAliveDecidesTheConnection) {
       net.Add().Send(second).Close();
     }
     const NameValueList list = Login("abcd", "abcdef");
-    const Result r = Post(net, &list);
+    const PostResult r = Post(net, &list);
     EXPECT_EQ(r.status, 200) << c.name;
     EXPECT_EQ(r.text, "done") << c.name;
     EXPECT_EQ(net.opened, c.connections) << c.name;
@@ -257,7 +252,7 @@ TEST(Redirect, HttpsFails) {
   Network net;
   net.Add().Send("HTTP/1.0 302 Found\r\nLocation: https://127.0.0.1/secure\r\n\r\n").Close();
   net.Add().Send("HTTP/1.0 200 OK\r\n\r\n").Close();
-  const Result r = Post(net, nullptr);
+  const PostResult r = Post(net, nullptr);
   EXPECT_EQ(r.status, 404);
   EXPECT_EQ(net.opened, 1u);
 }
@@ -283,7 +278,7 @@ TEST(Redirect, FifteenthAnswerEndsTheExchange) {
     } else {
       for (int i = 0; i < 20; ++i) net.Add().Send(c.answer).Close();
     }
-    const Result r = Post(net, nullptr);
+    const PostResult r = Post(net, nullptr);
     EXPECT_EQ(r.status, c.status) << c.name;
     EXPECT_EQ(r.text, "") << c.name;
     for (const auto& conn : net.connections) requests += static_cast<int>(conn->writes.size());
@@ -319,7 +314,7 @@ TEST(Waits, AsTheyShowOnTheWire) {
   for (const auto& c : cases) {
     Network net;
     c.script(net.Add());
-    const Result r = Post(net, nullptr);
+    const PostResult r = Post(net, nullptr);
     EXPECT_EQ(r.status, c.status) << c.name;
     EXPECT_EQ(net.clockMs, c.elapsedMs) << c.name;
     ExpectAllReleased(net);
@@ -382,7 +377,7 @@ TEST(Waits, TheDeadlineEndsEveryTrickle) {
   for (const auto& c : cases) {
     Network net;
     c.script(net);
-    const Result r = Post(net, nullptr);
+    const PostResult r = Post(net, nullptr);
     EXPECT_EQ(r.status, 404) << c.name;
     EXPECT_EQ(r.text, "") << c.name;
     EXPECT_EQ(net.clockMs, deadline) << c.name;
@@ -399,7 +394,7 @@ TEST(Waits, RedirectBodyStartWait) {
       .Pause(netlimits::kRedirectBodyStartWaitMs + 1)
       .Send("HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nok")
       .Close();
-  const Result r = Post(net, nullptr);
+  const PostResult r = Post(net, nullptr);
   EXPECT_EQ(r.status, 200);
   EXPECT_EQ(r.text, "ok");
   EXPECT_EQ(net.opened, 1u);

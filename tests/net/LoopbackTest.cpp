@@ -13,6 +13,7 @@
 #include "NetLimits.h"
 #include "TcpSocket.h"
 #include "TestSocket.h"
+#include "PostResult.h"
 
 namespace {
 
@@ -41,14 +42,8 @@ std::string ExpectedLoginRequest(std::uint16_t port, const std::string& body) {
          "\r\n" + body;
 }
 
-struct Result {
-  int status;
-  std::string text;
-};
-
-Result PostTo(const std::string& url, const NameValueList* list) {
-  Result r;
-  r.text = "stale";
+PostResult PostTo(const std::string& url, const NameValueList* list) {
+  PostResult r;
   r.status = PostForm(url, list, r.text);
   return r;
 }
@@ -66,7 +61,7 @@ TEST(Loopback, LoginExchange) {
     clientClosed = c->WaitClientClose();
   });
   const NameValueList list = Login("abcd", "pa ss#\xB5&");
-  const Result r = PostTo(server.UrlFor(), &list);
+  const PostResult r = PostTo(server.UrlFor(), &list);
   server.Join();
   EXPECT_EQ(r.status, 200);
   EXPECT_EQ(r.text, answerBody);
@@ -85,7 +80,7 @@ TEST(Loopback, DefaultPort) {
     c->Close();
   });
   const NameValueList list = Login("abcd", "abcdef");
-  const Result r = PostTo("http://127.0.0.1:18611/qzus/userlogin.html", &list);
+  const PostResult r = PostTo("http://127.0.0.1:18611/qzus/userlogin.html", &list);
   server.Join();
   EXPECT_EQ(r.status, 200);
   EXPECT_EQ(r.text, "welcome");
@@ -120,7 +115,7 @@ TEST(Loopback, NothingListeningFailsAtOnce) {
     port = probe.Port();
   }
   const auto start = Clock::now();
-  const Result r = PostTo("http://127.0.0.1:" + std::to_string(port) + "/qzus/userlogin.html", nullptr);
+  const PostResult r = PostTo("http://127.0.0.1:" + std::to_string(port) + "/qzus/userlogin.html", nullptr);
   EXPECT_EQ(r.status, 404);
   EXPECT_EQ(r.text, "");
   EXPECT_LT(MsSince(start), netlimits::kReadTimeoutMs / 2) << "a refused connect must not wait";
@@ -144,7 +139,7 @@ TEST(Loopback, ConnectTimeOut) {
     GTEST_SKIP() << "this system answers handshakes beyond the listen queue";
   }
   const auto start = Clock::now();
-  const Result r = PostTo("http://127.0.0.1:" + std::to_string(port) + "/qzus/userlogin.html", nullptr);
+  const PostResult r = PostTo("http://127.0.0.1:" + std::to_string(port) + "/qzus/userlogin.html", nullptr);
   const long long ms = MsSince(start);
   testsock::Close(listener);
   EXPECT_EQ(r.status, 404);
@@ -178,7 +173,7 @@ TEST(Loopback, Redirects) {
       second->Close();
     });
     const NameValueList list = Login("abcd", "abcdef");
-    const Result r = PostTo(server.UrlFor(), &list);
+    const PostResult r = PostTo(server.UrlFor(), &list);
     server.Join();
     EXPECT_EQ(r.status, 200) << c.name;
     EXPECT_EQ(r.text, "moved here") << c.name;
@@ -199,7 +194,7 @@ TEST(Loopback, RedirectLimitAndHttps) {
       c->Close();
     }
   });
-  const Result r = PostTo(server.UrlFor(), nullptr);
+  const PostResult r = PostTo(server.UrlFor(), nullptr);
   server.Join();
   EXPECT_EQ(r.status, 302);
   EXPECT_EQ(r.text, "");
@@ -227,7 +222,7 @@ TEST(Loopback, ErrorStatusesAreNotRetried) {
       c->Close();
       s.Accept(500);  // a retry would show up here
     });
-    const Result r = PostTo(server.UrlFor(), nullptr);
+    const PostResult r = PostTo(server.UrlFor(), nullptr);
     server.Join();
     EXPECT_EQ(r.status, 404) << answer;
     EXPECT_EQ(r.text, "") << answer;
@@ -259,7 +254,7 @@ TEST(Loopback, HostileAnswers) {
       conn->Send(c.answer);
       conn->Close();
     });
-    const Result r = PostTo(server.UrlFor(), nullptr);
+    const PostResult r = PostTo(server.UrlFor(), nullptr);
     server.Join();
     EXPECT_EQ(r.status, c.status) << c.name;
     EXPECT_EQ(r.text, c.text) << c.name;
@@ -289,11 +284,11 @@ TEST(Loopback, TimeOuts) {
     c->WaitClientClose(20000);
   });
   auto silentRun = std::async(std::launch::async, [&] {
-    const Result r = PostTo(silent.UrlFor(), nullptr);
+    const PostResult r = PostTo(silent.UrlFor(), nullptr);
     return std::make_pair(r, Clock::now());
   });
   auto unframedRun = std::async(std::launch::async, [&] {
-    const Result r = PostTo(unframed.UrlFor(), nullptr);
+    const PostResult r = PostTo(unframed.UrlFor(), nullptr);
     return std::make_pair(r, Clock::now());
   });
   const auto silentResult = silentRun.get();
