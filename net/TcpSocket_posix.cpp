@@ -13,7 +13,7 @@
 
 #include <utility>
 
-#include "base/HostName.h"
+#include "HostName.h"
 #include "base/UniqueHandle.h"
 
 namespace {
@@ -56,7 +56,7 @@ TcpSocket::~TcpSocket() = default;
 std::unique_ptr<TcpSocket> TcpSocket::Connect(const std::string& host, std::uint16_t port,
                                               int connectTimeoutMs, NetError& error) {
   sockaddr_in addr;
-  if (!base::ResolveIpv4(host, port, addr)) {
+  if (!ResolveIpv4(host, port, addr)) {
     error = NetError::ResolveFailed;
     return nullptr;
   }

@@ -6,7 +6,7 @@
 
 #include <utility>
 
-#include "base/HostName.h"
+#include "HostName.h"
 #include "base/SocketHandle_win.h"
 
 namespace {
@@ -69,7 +69,7 @@ std::unique_ptr<TcpSocket> TcpSocket::Connect(const std::string& host, std::uint
     return nullptr;
   }
   sockaddr_in addr;
-  if (!base::ResolveIpv4(host, port, addr)) {
+  if (!ResolveIpv4(host, port, addr)) {
     error = NetError::ResolveFailed;
     return nullptr;
   }

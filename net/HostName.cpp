@@ -11,8 +11,6 @@
 #include <sys/socket.h>
 #endif
 
-namespace base {
-
 bool ResolveIpv4(const std::string& host, std::uint16_t port, sockaddr_in& endpoint) {
   endpoint = sockaddr_in{};
   endpoint.sin_family = AF_INET;
@@ -27,5 +25,3 @@ bool ResolveIpv4(const std::string& host, std::uint16_t port, sockaddr_in& endpo
   ::freeaddrinfo(list);
   return true;
 }
-
-}  // namespace base

@@ -7,10 +7,6 @@
 
 struct sockaddr_in;  // the platform's, from its socket headers
 
-namespace base {
-
 // The IPv4 endpoint of host:port: a dotted address is taken as is, a name is looked up.
 // False when neither works.
 bool ResolveIpv4(const std::string& host, std::uint16_t port, sockaddr_in& endpoint);
-
-}  // namespace base

@@ -4,7 +4,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 
-#include "base/HostName.h"
+#include "HostName.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ TEST(HostName, DottedAddressesAndLocalNamesGiveTheEndpointInNetworkOrder) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.host);
     sockaddr_in endpoint;
-    ASSERT_TRUE(base::ResolveIpv4(c.host, c.port, endpoint));
+    ASSERT_TRUE(ResolveIpv4(c.host, c.port, endpoint));
     EXPECT_EQ(endpoint.sin_family, AF_INET);
     EXPECT_EQ(ntohs(endpoint.sin_port), c.port);
     EXPECT_EQ(ntohl(endpoint.sin_addr.s_addr), c.address);
