@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "HostileServices.h"
+#include "TestTime.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ TEST(LoopbackHostile, EveryServiceIsBoundedInTimeMemoryAndReach) {
       EXPECT_EQ(run.text, "");
     }
     EXPECT_GE(run.elapsedMs, row.minElapsedMs);
-    EXPECT_LE(run.elapsedMs, row.maxElapsedMs);
+    EXPECT_LE(run.elapsedMs, qztest::Scaled(row.maxElapsedMs));
     EXPECT_LE(run.peakHeapBytes, row.maxPeakHeapBytes);
     if (row.check) {
       EXPECT_EQ(row.check(run), "");

@@ -10,12 +10,14 @@
 #include <cstdlib>
 #include <thread>
 
+#include "TestTime.h"
+
 #if !defined(QZ_TEST_DEADLINE_S) || !defined(QZ_TEST_LABEL)
 #error "a test program using this entry defines QZ_TEST_DEADLINE_S and QZ_TEST_LABEL"
 #endif
 
 namespace {
-constexpr auto kDeadline = std::chrono::seconds(QZ_TEST_DEADLINE_S);
+const auto kDeadline = qztest::Scaled(std::chrono::seconds(QZ_TEST_DEADLINE_S));
 }
 
 int main(int argc, char** argv) {

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "TestTime.h"
 #include "WinHarness.h"
 
 namespace qztest {
@@ -30,7 +31,7 @@ void PumpPending() {
 }  // namespace
 
 bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
-  const double deadline = NowMs() + timeoutMs;
+  const double deadline = NowMs() + Scaled(timeoutMs);
   for (;;) {
     PumpPending();
     if (condition()) return true;
@@ -41,7 +42,7 @@ bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
 }
 
 bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs) {
-  const double deadline = NowMs() + timeoutMs;
+  const double deadline = NowMs() + Scaled(timeoutMs);
   for (;;) {
     if (condition()) return true;
     if (NowMs() >= deadline) return condition();
@@ -52,6 +53,7 @@ bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs) {
 Watchdog::Watchdog(DWORD deadlineMs, std::string what)
     : cancel_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
   HANDLE cancel = cancel_.get();
+  deadlineMs = Scaled(deadlineMs);
   thread_ = std::thread([cancel, deadlineMs, what = std::move(what)] {
     if (WaitForSingleObject(cancel, deadlineMs) == WAIT_OBJECT_0) return;
     std::fprintf(stderr, "\nWATCHDOG: '%s' did not finish within %lu ms; failing the test\n",

@@ -53,6 +53,9 @@ qz_wineserver -p
 qz_wine cmd.exe /c exit >"$share/wine-start.log" 2>&1
 echo "wine started $(( $(date +%s) - phase_start ))" >>"$share/phases"
 
+# Code runs here several times slower than on the machine itself: the tests' waits and
+# time bounds grow by this (tests/support/TestTime.h).
+export QZ_TEST_TIME_SCALE=${QZ_TEST_TIME_SCALE:-3}
 phase_start=$(date +%s)
 ctest --preset win32 --output-junit "$share/win32.xml" "$@" >"$share/ctest.log" 2>&1
 echo $? >"$share/rc.part"
