@@ -118,7 +118,7 @@ bool CloseDialogUntil(DWORD threadId, const std::function<bool()>& ended, DWORD 
 // ---- the system --------------------------------------------------------------------
 
 // The system code page the Wine prefix the test runs in was made for: QZ_EXPECT_CODEPAGE
-// in a locale prefix (tests/login/make_locale_prefix.sh), else 936, the build's prefix's.
+// in a locale prefix (tests/login/make_test_prefix.sh), else 936, the build's prefix's.
 UINT ExpectedCodePage();
 
 // ---- windows -------------------------------------------------------------------------
