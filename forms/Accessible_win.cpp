@@ -11,8 +11,6 @@ namespace forms {
 
 namespace {
 
-constexpr UINT kGbkCodePage = 936;
-
 // Holds the snapshot's lock for writing, for one scope.
 class WriteLock {
  public:
@@ -31,11 +29,8 @@ bool IsChineseChar(wchar_t c) { return c >= 0x2E80; }
 
 // ---- texts ------------------------------------------------------------------------------
 
-WideText WideFromGbk(const std::string& text) { return ToWide(text, kGbkCodePage); }
-
 WideText NameFromLabel(const WideText& label) {
-  size_t n = 0;
-  while (n < label.size() && label[n] != L'\0') ++n;
+  const size_t n = static_cast<size_t>(WideLength(label));
   WideText name;
   name.reserve(n + 1);
   for (size_t i = 0; i < n; ++i) {

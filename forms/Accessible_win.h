@@ -22,8 +22,8 @@ struct IAccessible;
 
 namespace forms {
 
-// Design texts are GBK: converted with code page 936 whatever the system's code page is.
-WideText WideFromGbk(const std::string& text);
+// Design texts reach screen readers through WideFromGbk (TextCodes_win.h), as they are
+// drawn.
 // The name an edit box takes from its label: padding blanks between Chinese characters
 // ("密    码:") and a closing colon dropped.
 WideText NameFromLabel(const WideText& label);

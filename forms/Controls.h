@@ -166,6 +166,7 @@ class TCanvas {
   TColor BrushColor() const { return brush_color_; }
   void SetBrushColor(TColor color) { brush_color_ = color; }
 
+  // Texts are design texts (GBK, see TextCodes_win.h), measured and drawn as UTF-16.
   SIZE TextExtent(const std::string& text);  // one line, in the canvas font
   // One line at (x, y), characters drawn literally (no accelerator), clipped to `clip`,
   // background per the brush style.
@@ -245,8 +246,8 @@ class TControl : public TComponent {
   bool ReadProperty(const std::string& name, const DesignValue& value, DesignReader& reader) override;
 
   // Accessibility: the form's accessible object (forms/Accessible_win.h) lists every visible
-  // control whose role is not arNone, in reading order, with these. The name is text of the
-  // system code page: the one set here, else the control's own text.
+  // control whose role is not arNone, in reading order, with these. The name is a design
+  // text (GBK): the one set here, else the control's own text.
   virtual TAccessibleRole AccessibleRole() const { return arNone; }
   std::string AccessibleName() const { return accessible_name_.empty() ? AccessibleText() : accessible_name_; }
   void SetAccessibleName(std::string name) { accessible_name_ = std::move(name); }

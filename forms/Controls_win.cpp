@@ -6,6 +6,7 @@
 
 #include "Design.h"
 #include "Forms.h"
+#include "TextCodes_win.h"
 #include "WinHandles.h"
 #include "base/Failure.h"
 #include "image/PngDraw_win.h"
@@ -124,13 +125,15 @@ const TFont::SharedFont& TFont::Shared() const {
 // ---- TCanvas ----------------------------------------------------------------------------
 
 SIZE TCanvas::TextExtent(const std::string& text) {
+  const WideText wide = WideFromGbk(text);
   SelectScope font(dc_, font_.Handle());
   SIZE size{0, 0};
-  GetTextExtentPoint32A(dc_, text.data(), static_cast<int>(text.size()), &size);
+  GetTextExtentPoint32W(dc_, wide.data(), WideLength(wide), &size);
   return size;
 }
 
 void TCanvas::TextRect(const RECT& clip, int x, int y, const std::string& text) {
+  const WideText wide = WideFromGbk(text);
   SelectScope font(dc_, font_.Handle());
   SetTextColor(dc_, ColorToRGB(font_.Color()));
   UINT options = ETO_CLIPPED;
@@ -141,10 +144,11 @@ void TCanvas::TextRect(const RECT& clip, int x, int y, const std::string& text) 
   } else {
     SetBkMode(dc_, TRANSPARENT);
   }
-  ExtTextOutA(dc_, x, y, options, &clip, text.data(), static_cast<UINT>(text.size()), nullptr);
+  ExtTextOutW(dc_, x, y, options, &clip, wide.data(), static_cast<UINT>(WideLength(wide)), nullptr);
 }
 
 void TCanvas::TextOut(int x, int y, const std::string& text) {
+  const WideText wide = WideFromGbk(text);
   SelectScope font(dc_, font_.Handle());
   SetTextColor(dc_, ColorToRGB(font_.Color()));
   if (brush_style_ == bsSolid) {
@@ -153,7 +157,7 @@ void TCanvas::TextOut(int x, int y, const std::string& text) {
   } else {
     SetBkMode(dc_, TRANSPARENT);
   }
-  ::TextOutA(dc_, x, y, text.data(), static_cast<int>(text.size()));
+  ::TextOutW(dc_, x, y, wide.data(), WideLength(wide));
 }
 
 void TCanvas::FillRect(const RECT& rect) {

@@ -29,7 +29,8 @@ void RegisterComponentClass(const std::string& className, ComponentFactory facto
 // The factory registered for `className`, or null.
 ComponentFactory FindComponentClass(const std::string& className);
 
-// Parses a design, character codes above 255 taken into the system code page.
+// Parses a design, character codes above 255 taken into GBK: design texts are GBK on a
+// system of any code page (TextCodes_win.h).
 DesignNode ParseDesign(const std::string& text);
 
 // Shared readers of common property shapes, used by ReadProperty implementations.

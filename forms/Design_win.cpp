@@ -1,5 +1,5 @@
-// The component class registry, the design text read in the system code page, and the
-// shared property readers.
+// The component class registry, the design text read as GBK, and the shared property
+// readers.
 #include <algorithm>
 #include <iterator>
 
@@ -18,10 +18,11 @@ NameTable<ComponentFactory> g_registry;
 
 NameTable<ComponentFactory>& Registry() { return g_registry; }
 
-// Character codes above 255 in the system code page, as the window functions take text.
+// Character codes above 255 as GBK, the code page of every design text (TextCodes_win.h).
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "UTF-16 units are the system's wide characters");
-bool ToSystemCodePage(const char16_t* units, size_t count, std::string& out) {
-  const std::string bytes = ToAnsi(reinterpret_cast<const wchar_t*>(units), static_cast<int>(count));
+bool ToDesignCodePage(const char16_t* units, size_t count, std::string& out) {
+  const std::string bytes =
+      ToAnsi(reinterpret_cast<const wchar_t*>(units), static_cast<int>(count), kDesignCodePage);
   if (bytes.empty()) return false;
   out += bytes;
   return true;
@@ -29,7 +30,7 @@ bool ToSystemCodePage(const char16_t* units, size_t count, std::string& out) {
 
 }  // namespace
 
-DesignNode ParseDesign(const std::string& text) { return ParseDesign(text, ToSystemCodePage); }
+DesignNode ParseDesign(const std::string& text) { return ParseDesign(text, ToDesignCodePage); }
 
 void RegisterComponentClass(const std::string& className, ComponentFactory factory) {
   Registry()[className] = factory;

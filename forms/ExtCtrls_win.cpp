@@ -155,13 +155,13 @@ LRESULT TTimer::WindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     Tick();
     return 0;
   }
-  return DefWindowProcA(hwnd, msg, wp, lp);
+  return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
 LRESULT TTimer::WindowDestroyed(HWND hwnd, WPARAM wp, LPARAM lp) {
   (void)window_.release();
   class_ref_.Release();
-  return DefWindowProcA(hwnd, WM_NCDESTROY, wp, lp);
+  return DefWindowProcW(hwnd, WM_NCDESTROY, wp, lp);
 }
 
 void TTimer::Update() {
@@ -171,7 +171,8 @@ void TTimer::Update() {
   if (!window_) {
     class_ref_.Acquire(kTimerWindowClass, WindowProcedure<TTimer>);
     // A message-only window: never shown, never enumerated with the thread's windows.
-    HWND h = CreateWindowExA(0, kTimerWindowClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, ThisModule(), this);
+    HWND h = CreateWindowExW(0, WideClassName(kTimerWindowClass).data(), L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                             ThisModule(), this);
     if (!h) {
       class_ref_.Release();
       throw base::Failure("cannot create the timer window");

@@ -5,6 +5,7 @@
 
 #include "Accessible_win.h"
 #include "FormMouse_win.h"
+#include "TextCodes_win.h"
 #include "WinHandles.h"
 #include "WindowClass_win.h"
 #include "WindowProcedure_win.h"
@@ -30,7 +31,7 @@ LRESULT TForm::WindowDestroyed(HWND hwnd, WPARAM wp, LPARAM lp) {
   if (accessible_) accessible_->Disconnect();
   ForgetWindow();
   class_ref_.Release();
-  return DefWindowProcA(hwnd, WM_NCDESTROY, wp, lp);
+  return DefWindowProcW(hwnd, WM_NCDESTROY, wp, lp);
 }
 
 TForm* ParentForm(TControl* control) {
@@ -53,7 +54,7 @@ TForm* TForm::FromWindow(HWND hwnd) {
 
 void TForm::SetCaption(const std::string& caption) {
   caption_ = caption;
-  if (HandleAllocated()) SetWindowTextA(Handle(), caption_.c_str());
+  if (HandleAllocated()) SetWindowTextW(Handle(), WideFromGbk(caption_).data());
 }
 
 void TForm::SetColor(TColor color) {
@@ -110,9 +111,10 @@ void TForm::Realign() {
 
 HWND TForm::CreateWindowHandle(HWND) {
   class_ref_.Acquire(kFormWindowClass, WindowProcedure<TForm>);
-  // A pop-up without the layered style; HandleCreated adds it.
-  HWND h = CreateWindowExA(WindowExStyle(), kFormWindowClass, caption_.c_str(), WindowStyle(), Left(), Top(), Width(),
-                           Height(), nullptr, nullptr, ThisModule(), this);
+  // A pop-up without the layered style; HandleCreated adds it. A Unicode window (its class
+  // is registered with the wide call), so its caption keeps every character on any system.
+  HWND h = CreateWindowExW(WindowExStyle(), WideClassName(kFormWindowClass).data(), WideFromGbk(caption_).data(),
+                           WindowStyle(), Left(), Top(), Width(), Height(), nullptr, nullptr, ThisModule(), this);
   if (!h) class_ref_.Release();
   if (failure_) {
     // Something thrown while the window was being made: hand it on.
@@ -248,7 +250,7 @@ LRESULT TForm::HandleMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     default:
       break;
   }
-  return DefWindowProcA(h, msg, wp, lp);
+  return DefWindowProcW(h, msg, wp, lp);
 }
 
 }  // namespace forms

@@ -112,7 +112,8 @@ class TForm : public TWinControl {
   explicit TForm(TComponent* owner);
   ~TForm() override;
 
-  // Caption: 8-bit text in the system code page, set on the window with the A functions.
+  // Caption: a design text (GBK), set on the window (a Unicode window) as UTF-16, so it
+  // reads the same on a system of any code page.
   const std::string& Caption() const { return caption_; }
   void SetCaption(const std::string& caption);
 

@@ -78,7 +78,8 @@ class TRzEdit : public TWinControl {
   WNDPROC base_proc_ = nullptr;
 };
 
-// Plain one-line text with no background of its own, sized to its text.
+// Plain one-line text with no background of its own, sized to its text. The caption is a
+// design text (GBK), drawn and measured as UTF-16 on a system of any code page.
 class TRzLabel : public TGraphicControl {
  public:
   explicit TRzLabel(TComponent* owner);
@@ -114,7 +115,8 @@ class TRzLabel : public TGraphicControl {
 };
 
 // Text lines drawn in the label's own font without background; sizes itself to the text.
-// A change of its font (style, colour, ...) resizes and repaints it at once.
+// A change of its font (style, colour, ...) resizes and repaints it at once. The lines are
+// design texts (GBK), drawn and measured as UTF-16 on a system of any code page.
 class TbsSkinTextLabel : public TGraphicControl {
  public:
   explicit TbsSkinTextLabel(TComponent* owner);

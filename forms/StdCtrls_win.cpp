@@ -34,21 +34,24 @@ using ImeContext = base::WindowLoan<ImeContextTraits>;
 
 constexpr LPARAM kResultFlags = GCS_RESULTSTR | GCS_RESULTCLAUSE | GCS_RESULTREADSTR | GCS_RESULTREADCLAUSE;
 
-// Measures one line of text in `font` on the screen.
+// Measures one line of a design text (GBK) in `font` on the screen, as DrawLine draws it.
 SIZE MeasureLine(const TFont& font, const std::string& text) {
+  const WideText wide = WideFromGbk(text);
   WindowDc screen(nullptr);
   SelectScope select(screen.get(), font.Handle());
   RECT r{0, 0, 0, 0};
-  DrawTextA(screen.get(), text.data(), static_cast<int>(text.size()), &r, DT_CALCRECT | DT_NOPREFIX | DT_SINGLELINE);
+  DrawTextW(screen.get(), wide.data(), WideLength(wide), &r, DT_CALCRECT | DT_NOPREFIX | DT_SINGLELINE);
   return SIZE{r.right - r.left, r.bottom - r.top};
 }
 
+// Draws one line of a design text (GBK) as the characters it stands for.
 void DrawLine(TCanvas& canvas, const TFont& font, bool enabled, RECT r, const std::string& text) {
+  const WideText wide = WideFromGbk(text);
   HDC dc = canvas.Handle();
   SelectScope select(dc, canvas.Font().Handle());
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, ColorToRGB(enabled ? font.Color() : clGrayText));
-  DrawTextA(dc, text.data(), static_cast<int>(text.size()), &r, DT_NOPREFIX | DT_SINGLELINE | DT_LEFT | DT_TOP);
+  DrawTextW(dc, wide.data(), WideLength(wide), &r, DT_NOPREFIX | DT_SINGLELINE | DT_LEFT | DT_TOP);
 }
 
 bool Harmless(const std::string& name, const char* const* names, size_t count) {

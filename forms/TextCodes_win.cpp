@@ -13,12 +13,14 @@ WideText ToWide(const std::string& bytes, UINT codePage) {
   return wide;
 }
 
-std::string ToAnsi(const wchar_t* wide, int length) {
+std::string ToAnsi(const wchar_t* wide, int length, UINT codePage) {
   if (length <= 0) return std::string();
-  const int n = WideCharToMultiByte(CP_ACP, 0, wide, length, nullptr, 0, nullptr, nullptr);
+  const int n = WideCharToMultiByte(codePage, 0, wide, length, nullptr, 0, nullptr, nullptr);
   std::string bytes(static_cast<size_t>(std::max(n, 0)), '\0');
-  if (n > 0) WideCharToMultiByte(CP_ACP, 0, wide, length, &bytes[0], n, nullptr, nullptr);
+  if (n > 0) WideCharToMultiByte(codePage, 0, wide, length, &bytes[0], n, nullptr, nullptr);
   return bytes;
 }
+
+WideText WideFromGbk(const std::string& text) { return ToWide(text, kDesignCodePage); }
 
 }  // namespace forms

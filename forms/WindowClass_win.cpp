@@ -19,14 +19,15 @@ NameTable<int>& Counts() { return g_counts; }
 void AcquireWindowClass(const char* name, WNDPROC proc) {
   int& count = Counts()[name];
   if (count == 0) {
-    WNDCLASSEXA wc{};
+    const WideClassName wide(name);
+    WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.style = CS_DBLCLKS;
     wc.lpfnWndProc = proc;
     wc.hInstance = ThisModule();
     wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.lpszClassName = name;
-    if (!RegisterClassExA(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+    wc.lpszClassName = wide.data();
+    if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
       throw base::Failure(std::string("cannot register window class ") + name);
   }
   ++count;
@@ -35,14 +36,14 @@ void AcquireWindowClass(const char* name, WNDPROC proc) {
 void ReleaseWindowClass(const char* name) {
   int* count = Counts().Find(name);
   if (!count || *count <= 0) return;
-  if (--*count == 0) UnregisterClassA(name, ThisModule());  // fails while the window lives
+  if (--*count == 0) UnregisterClassW(WideClassName(name).data(), ThisModule());  // fails while the window lives
 }
 
 void UnregisterIdleWindowClasses() {
   auto& entries = Counts().Entries();
   for (auto it = entries.begin(); it != entries.end();) {
     if (it->second == 0) {
-      UnregisterClassA(it->first.c_str(), ThisModule());
+      UnregisterClassW(WideClassName(it->first.c_str()).data(), ThisModule());
       it = entries.erase(it);
     } else {
       ++it;

@@ -11,6 +11,8 @@ namespace forms {
 // The module (DLL or program) containing this code.
 using base::ThisModule;
 
+// The classes are registered with the wide calls: their windows are Unicode windows,
+// whose texts keep every character on a system of any code page. Class names are ASCII.
 // Takes one reference on the class, registering it first when needed. Every window of
 // the class holds one reference from just before its creation until WM_NCDESTROY.
 void AcquireWindowClass(const char* name, WNDPROC proc);
@@ -43,6 +45,17 @@ class WindowClassRef {
 // its last window is still being destroyed (WM_NCDESTROY), so whoever calls DestroyWindow
 // calls this once it has returned.
 void UnregisterIdleWindowClasses();
+
+// An ASCII class name as the wide calls take it.
+struct WideClassName {
+  explicit WideClassName(const char* name) {
+    size_t i = 0;
+    for (; name[i] && i + 1 < sizeof units / sizeof *units; ++i) units[i] = static_cast<wchar_t>(name[i]);
+    units[i] = L'\0';
+  }
+  const wchar_t* data() const { return units; }
+  wchar_t units[64];
+};
 
 constexpr const char* kFormWindowClass = "QZFormsWindow";
 constexpr const char* kTimerWindowClass = "QZFormsTimer";

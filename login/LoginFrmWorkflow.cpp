@@ -10,6 +10,7 @@
 #include "net/PostForm.h"
 #include "net/NameValueList.h"
 #include "base/SecureWipe.h"
+#include "forms/TextCodes_win.h"
 #include "widgets/pngextra.h"
 
 using loginrules::kModalResultDone;
@@ -34,9 +35,10 @@ bool OwnedBy(HWND window, HWND owner) {
   return false;
 }
 
-std::string TitleOf(HWND window, int maxBytes) {
-  std::string title(static_cast<size_t>(maxBytes) + 1, '\0');
-  int n = GetWindowTextA(window, &title[0], maxBytes + 1);
+// A window's title as the user reads it (UTF-16), at most `maxUnits` units of it.
+forms::WideText TitleOf(HWND window, int maxUnits) {
+  forms::WideText title(static_cast<size_t>(maxUnits) + 1, L'\0');
+  const int n = GetWindowTextW(window, title.data(), maxUnits + 1);
   title.resize(n > 0 ? static_cast<size_t>(n) : 0);
   return title;
 }
@@ -44,7 +46,9 @@ std::string TitleOf(HWND window, int maxBytes) {
 }  // namespace
 
 void TLoginFrm::Prompt(const char* text) {
-  MessageBoxA(Handle(), text, loginrules::kPromptCaption, loginrules::kMessageBoxStyle);
+  // GBK texts, shown as the characters they are whatever the system's code page.
+  MessageBoxW(Handle(), forms::WideFromGbk(text).data(), forms::WideFromGbk(loginrules::kPromptCaption).data(),
+              loginrules::kMessageBoxStyle);
 }
 
 void TLoginFrm::FormShow(forms::TObject* /*Sender*/) { tmr1->SetEnabled(true); }
@@ -139,8 +143,11 @@ void TLoginFrm::tmr1Timer(forms::TObject* /*Sender*/) {
   if (!front || !IsWindow(front) || front == GetDesktopWindow()) return;
   HWND self = Handle();
   if (front == self || OwnedBy(front, self)) return;
-  const std::string frontTitle = TitleOf(front, loginrules::kForegroundTitleBytes);
-  const std::string ownCaption = TitleOf(self, GetWindowTextLengthA(self));
+  // Titles compared as the user reads them (UTF-16): read through the system code page, a
+  // caption of characters that code page lacks would become question marks, and any other
+  // window titled with as many such characters would pass for the dialog.
+  const forms::WideText frontTitle = TitleOf(front, loginrules::kForegroundTitleUnits);
+  const forms::WideText ownCaption = TitleOf(self, GetWindowTextLengthW(self));
   if (frontTitle == ownCaption) return;
   tmr1->SetEnabled(false);
   SetModalResult(kModalResultDone);

@@ -14,8 +14,8 @@ constexpr std::size_t kMinUserNameBytes = 4;
 constexpr std::size_t kMinPasswordBytes = 6;
 constexpr int kModalResultDone = 7;
 constexpr unsigned kMessageBoxStyle = 0x20;  // MB_OK | MB_ICONQUESTION
-// Most bytes of a foreground window's title read for the comparison with our caption.
-constexpr int kForegroundTitleBytes = 254;
+// Most UTF-16 units of a foreground window's title read for the comparison with our caption.
+constexpr int kForegroundTitleUnits = 254;
 
 // Typed characters the user-name box lets in: Backspace, ".", digits, "@", letters, "_".
 bool UserNameKeeps(unsigned char typed);
@@ -29,7 +29,7 @@ LoginCheck CheckLogin(const std::string& userName, const std::string& password);
 // "http://127.0.0.1:18611/qzus/userlogin.html", formed from its five parts.
 std::string LoginUrl();
 
-// GBK texts (code page 936).
+// GBK texts (code page 936), shown as UTF-16 on a system of any code page.
 inline constexpr char kPromptCaption[] = "\xCC\xE1\xCA\xBE";  // 提示
 // What screen readers call the close cross, which shows no text.
 inline constexpr char kCloseButtonName[] = "\xB9\xD8\xB1\xD5";  // 关闭

@@ -12,7 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <cwchar>
 #include <string>
 #include <thread>
 
@@ -22,7 +22,7 @@ namespace {
 
 using ActiveLoginFn = void(__stdcall*)();
 
-const char kDialogCaption[] = "\xD3\xC3\xBB\xA7\xB5\xC7\xC2\xBD";  // 用户登陆
+const wchar_t kDialogCaption[] = L"\x7528\x6237\x767B\x9646";  // 用户登陆, as the user reads it on any system
 const char kHostClass[] = "QzLoginDemoHost";
 constexpr UINT kCallLogin = WM_APP + 1;
 constexpr int kButtonId = 100;
@@ -56,10 +56,8 @@ struct FindState {
 BOOL CALLBACK FindProc(HWND hwnd, LPARAM lp) {
   // InternalGetWindowText sends no message: the window's thread may be waiting for us.
   wchar_t wide[64] = {};
-  char text[128] = {};
   InternalGetWindowText(hwnd, wide, 64);
-  WideCharToMultiByte(CP_ACP, 0, wide, -1, text, sizeof text, nullptr, nullptr);
-  if (IsWindowVisible(hwnd) && std::strcmp(text, kDialogCaption) == 0) {
+  if (IsWindowVisible(hwnd) && std::wcscmp(wide, kDialogCaption) == 0) {
     reinterpret_cast<FindState*>(lp)->found = hwnd;
     return FALSE;
   }

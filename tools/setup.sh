@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Idempotent machine setup: packages, the zh_CN.UTF-8 locale and the Wine prefixes.
+# Idempotent machine setup: packages, the locales Wine takes its code pages from and the
+# Wine prefixes.
 # Every step that fails says which step, what it ran and how to fix it, and exits non-zero.
 set -uo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -37,12 +38,24 @@ if [ ${#missing[@]} -gt 0 ]; then
   rm -f "$log"
 fi
 
-if ! locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; then
-  echo "setup: generating zh_CN.UTF-8"
-  { as_root sed -i 's/^# *\(zh_CN.UTF-8 UTF-8\)/\1/' /etc/locale.gen &&
-    { grep -q '^zh_CN.UTF-8 UTF-8' /etc/locale.gen || echo 'zh_CN.UTF-8 UTF-8' | as_root tee -a /etc/locale.gen >/dev/null; } &&
-    as_root locale-gen >/dev/null; } ||
-    fail "locale" "locale-gen zh_CN.UTF-8" "install the locales package and enable zh_CN.UTF-8 in /etc/locale.gen; Wine needs it for code page 936"
+# Wine takes its system code page from the locale: zh_CN.UTF-8 gives 936 (GBK), the one the
+# tests run in; en_US.UTF-8 (1252) and ja_JP.UTF-8 (932) serve the locale tests, which show
+# the dialog on systems of other languages.
+missing_locales=()
+for loc in zh_CN en_US ja_JP; do
+  locale -a 2>/dev/null | grep -qi "^$loc\.utf-\?8$" || missing_locales+=("$loc")
+done
+if [ ${#missing_locales[@]} -gt 0 ]; then
+  echo "setup: generating ${missing_locales[*]/%/.UTF-8}"
+  ok=1
+  for loc in "${missing_locales[@]}"; do
+    as_root sed -i "s/^# *\($loc.UTF-8 UTF-8\)/\1/" /etc/locale.gen &&
+      { grep -q "^$loc.UTF-8 UTF-8" /etc/locale.gen || echo "$loc.UTF-8 UTF-8" | as_root tee -a /etc/locale.gen >/dev/null; } ||
+      ok=0
+  done
+  [ $ok = 1 ] && as_root locale-gen >/dev/null ||
+    fail "locale" "locale-gen ${missing_locales[*]/%/.UTF-8}" \
+         "install the locales package and enable ${missing_locales[*]/%/.UTF-8} in /etc/locale.gen; Wine needs them for code pages 936, 1252 and 932"
 fi
 
 source "$ROOT/tools/hostarch.sh"

@@ -22,7 +22,10 @@ esac
 export WINELOADER="$QZ_WINE" WINESERVER="$QZ_WINESERVER"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-export LANG=zh_CN.UTF-8
-export LC_ALL=zh_CN.UTF-8
+# The language of the system Wine plays, and so its code page: zh_CN.UTF-8 (936, GBK) unless
+# QZ_WINE_LANG names another (the locale tests use en_US.UTF-8 for 1252, ja_JP.UTF-8 for 932).
+export LANG="${QZ_WINE_LANG:-zh_CN.UTF-8}"
+export LC_ALL="$LANG"
+
 qz_wine() { "$QZ_WINE" "$@"; }
 qz_wineserver() { "$QZ_WINESERVER" "$@"; }

@@ -26,7 +26,7 @@ class TPNGButton : public forms::TGraphicControl {
   void SetButtonLayout(TPNGButtonLayout value);
   TPNGButtonStyle ButtonStyle() const { return FButtonStyle; }
   void SetButtonStyle(TPNGButtonStyle value);
-  const std::string& Caption() const { return FCaption; }  // system code page bytes
+  const std::string& Caption() const { return FCaption; }  // a design text (GBK bytes)
   void SetCaption(const std::string& value);
 
   // Reading gives the button's own image; assigning copies `value` into it (null empties it)

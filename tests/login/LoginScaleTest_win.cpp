@@ -219,6 +219,10 @@ TEST(LoginScale, TheScreenHasTheResolutionOfItsPrefix) {
   }
 }
 
+// The prefix gives Wine the system code page it was made for (936 but in the locale
+// prefixes, where this program draws the dialog against the 936 golden image).
+TEST(LoginScale, TheSystemHasTheCodePageOfItsPrefix) { EXPECT_EQ(GetACP(), ExpectedCodePage()); }
+
 TEST(LoginScale, WindowAndBoxesTakeTheScaledSizes) {
   ASSERT_TRUE(Entry());
   const Scale& s = Screen();

@@ -115,13 +115,22 @@ void RunDialogOnThisThread(LoginLibrary::ActiveLoginFn activeLogin, const std::f
 // `timeoutMs`.
 bool CloseDialogUntil(DWORD threadId, const std::function<bool()>& ended, DWORD timeoutMs = 15000);
 
+// ---- the system --------------------------------------------------------------------
+
+// The system code page the Wine prefix the test runs in was made for: QZ_EXPECT_CODEPAGE
+// in a locale prefix (tests/login/make_test_prefix.sh), else 936, the build's prefix's.
+UINT ExpectedCodePage();
+
 // ---- windows -------------------------------------------------------------------------
 
 // 8-bit title of a window (system code page). GetWindowTextA: a window of another thread
 // is asked with WM_GETTEXT, so that thread must be running its message loop.
 std::string WindowTextA(HWND hwnd);
+// The title as the user reads it (GetWindowTextW), asked the same way.
+std::wstring WindowTextW(HWND hwnd);
 std::string ClassNameOf(HWND hwnd);
-// Visible top-level login window ("用户登陆") of a thread (0: any thread); null if none.
+// Visible top-level login window ("用户登陆", compared as UTF-16, so on a system of any code
+// page) of a thread (0: any thread); null if none.
 // Reads titles without sending a message: the window's thread may be blocked on us.
 HWND FindLoginDialog(DWORD threadId = 0);
 // A visible message box (#32770) whose owner, or an owner up its chain, is `owner`.
@@ -129,8 +138,8 @@ HWND FindOwnedMessageBox(HWND owner);
 HWND WaitForOwnedMessageBox(HWND owner, DWORD timeoutMs = 10000);
 // Bounds of a child window in its parent's client coordinates.
 RECT BoundsInParent(HWND child);
-// The text of a message box (its static control 0xFFFF).
-std::string MessageBoxText(HWND box);
+// The text of a message box (its static control 0xFFFF), as the user reads it.
+std::wstring MessageBoxText(HWND box);
 // Dismisses a message box with its OK button and waits until it is gone.
 bool DismissMessageBox(HWND box, DWORD timeoutMs = 10000);
 // The n-th (0-based) visible child EDIT of the login window in tab order (0: user name).
@@ -147,7 +156,10 @@ std::string EditTextA(HWND edit);
 
 // ---- a window of the test's own -----------------------------------------------------
 
-// A plain visible top-level window on the calling thread (for foreground switches).
+// A plain visible top-level window on the calling thread (for foreground switches); a
+// Unicode window, so a wide title keeps every character on any system.
+UniqueWindow CreatePlainWindow(const std::wstring& title, int x, int y, int w, int h);
+// The same with an ASCII title.
 UniqueWindow CreatePlainWindow(const std::string& title, int x, int y, int w, int h);
 // A shown pop-up of the calling thread at `bounds` (screen coordinates), filled with `fill`.
 UniqueWindow CreateFilledPopup(const RECT& bounds, COLORREF fill, DWORD exStyle = 0);

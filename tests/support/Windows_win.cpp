@@ -1,15 +1,27 @@
 // Finding the dialog, its boxes and its message boxes; a plain window of the test's own.
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "UiTestHost.h"
 
 namespace qztest {
 
+UINT ExpectedCodePage() {
+  const char* named = std::getenv("QZ_EXPECT_CODEPAGE");
+  return named && *named ? static_cast<UINT>(std::strtoul(named, nullptr, 10)) : 936u;
+}
+
 std::string WindowTextA(HWND hwnd) {
   char buf[512] = {};
   int n = GetWindowTextA(hwnd, buf, sizeof buf);
   return std::string(buf, n > 0 ? n : 0);
+}
+
+std::wstring WindowTextW(HWND hwnd) {
+  wchar_t buf[512] = {};
+  int n = GetWindowTextW(hwnd, buf, 512);
+  return std::wstring(buf, n > 0 ? n : 0);
 }
 
 std::string ClassNameOf(HWND hwnd) {
@@ -23,19 +35,17 @@ struct LoginSearch {
   HWND found = nullptr;
 };
 
-// The title in the system code page, read without a message: GetWindowTextA sends
-// WM_GETTEXT to a window of another thread, and that thread may be waiting for ours.
-std::string TitleWithoutMessage(HWND hwnd) {
+// The title as the user reads it, read without a message: GetWindowText sends WM_GETTEXT
+// to a window of another thread, and that thread may be waiting for ours.
+std::wstring TitleWithoutMessage(HWND hwnd) {
   wchar_t wide[128] = {};
-  char text[256] = {};
   InternalGetWindowText(hwnd, wide, 128);
-  WideCharToMultiByte(CP_ACP, 0, wide, -1, text, sizeof text, nullptr, nullptr);
-  return text;
+  return wide;
 }
 
 BOOL CALLBACK LoginCandidate(HWND hwnd, LPARAM lp) {
   auto* search = reinterpret_cast<LoginSearch*>(lp);
-  if (IsWindowVisible(hwnd) && GetParent(hwnd) == nullptr && TitleWithoutMessage(hwnd) == gbk::kLoginCaption) {
+  if (IsWindowVisible(hwnd) && GetParent(hwnd) == nullptr && TitleWithoutMessage(hwnd) == zh::kLoginCaption) {
     search->found = hwnd;
     return FALSE;
   }
@@ -91,10 +101,10 @@ HWND WaitForOwnedMessageBox(HWND owner, DWORD timeoutMs) {
   return box;
 }
 
-std::string MessageBoxText(HWND box) {
-  char buf[1024] = {};
-  UINT n = GetDlgItemTextA(box, 0xFFFF, buf, sizeof buf);
-  return std::string(buf, n);
+std::wstring MessageBoxText(HWND box) {
+  wchar_t buf[1024] = {};
+  UINT n = GetDlgItemTextW(box, 0xFFFF, buf, 1024);
+  return std::wstring(buf, n);
 }
 
 bool DismissMessageBox(HWND box, DWORD timeoutMs) {
@@ -127,20 +137,24 @@ std::string EditTextA(HWND edit) {
   return std::string(buf, n > 0 ? static_cast<size_t>(n) : 0);
 }
 
-UniqueWindow CreatePlainWindow(const std::string& title, int x, int y, int w, int h) {
+UniqueWindow CreatePlainWindow(const std::wstring& title, int x, int y, int w, int h) {
   static const ATOM atom = [] {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.hInstance = GetModuleHandleA(nullptr);
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
     wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    wc.lpszClassName = "QzTestPlainWindow";
-    return RegisterClassA(&wc);
+    wc.lpszClassName = L"QzTestPlainWindow";
+    return RegisterClassW(&wc);
   }();
   (void)atom;
-  HWND hwnd = CreateWindowExA(0, "QzTestPlainWindow", title.c_str(), WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                              x, y, w, h, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  HWND hwnd = CreateWindowExW(0, L"QzTestPlainWindow", title.c_str(), WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                              x, y, w, h, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   return UniqueWindow(hwnd);
+}
+
+UniqueWindow CreatePlainWindow(const std::string& title, int x, int y, int w, int h) {
+  return CreatePlainWindow(std::wstring(title.begin(), title.end()), x, y, w, h);
 }
 
 namespace {

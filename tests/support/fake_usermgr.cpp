@@ -9,7 +9,7 @@ namespace {
 [[maybe_unused]] void Record(const char* entry) {
   char path[MAX_PATH] = {};
   if (!GetEnvironmentVariableA("QZ_FAKE_USERMGR_LOG", path, sizeof path)) return;
-  HWND login = FindWindowA(nullptr, "\xD3\xC3\xBB\xA7\xB5\xC7\xC2\xBD");
+  HWND login = FindWindowW(nullptr, L"\x7528\x6237\x767B\x9646");  // 用户登陆, on any system
   if (FILE* f = std::fopen(path, "ab")) {
     std::fprintf(f, "%s dialog=%d\n", entry, login && IsWindowVisible(login) ? 1 : 0);
     std::fclose(f);

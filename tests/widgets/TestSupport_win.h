@@ -99,21 +99,31 @@ inline pngimage::TPNGObject SolidImage(int width, int height, uint8_t r, uint8_t
   return image;
 }
 
+// A caption (GBK) as the characters a button draws.
+inline std::wstring CaptionChars(const std::string& text) {
+  std::wstring wide(text.size(), L'\0');
+  const int n = MultiByteToWideChar(936, 0, text.data(), int(text.size()), &wide[0], int(wide.size()));
+  wide.resize(n > 0 ? size_t(n) : 0);
+  return wide;
+}
+
 // Draws text the way a button caption is drawn: one line, transparent, clipped.
 inline void ReferenceText(HDC dc, const forms::TFont& font, COLORREF color, const RECT& clip, int x, int y,
                           const std::string& text) {
+  const std::wstring wide = CaptionChars(text);
   HGDIOBJ old = SelectObject(dc, font.Handle());
   SetTextColor(dc, color);
   SetBkMode(dc, TRANSPARENT);
-  ExtTextOutA(dc, x, y, ETO_CLIPPED, &clip, text.data(), UINT(text.size()), nullptr);
+  ExtTextOutW(dc, x, y, ETO_CLIPPED, &clip, wide.data(), UINT(wide.size()), nullptr);
   SelectObject(dc, old);
 }
 
 inline SIZE TextSize(const forms::TFont& font, const std::string& text) {
+  const std::wstring wide = CaptionChars(text);
   Surface s(1, 1, 0);
   HGDIOBJ old = SelectObject(s.dc(), font.Handle());
   SIZE size{};
-  GetTextExtentPoint32A(s.dc(), text.data(), int(text.size()), &size);
+  GetTextExtentPoint32W(s.dc(), wide.data(), int(wide.size()), &size);
   SelectObject(s.dc(), old);
   return size;
 }

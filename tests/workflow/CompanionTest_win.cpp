@@ -18,7 +18,7 @@ struct CompanionRow {
   CompanionKind kind;
   bool registerLink;           // else the password link
   const char* expectedCall;    // null: no call
-  const char* expectedText;    // null: no message
+  const wchar_t* expectedText;  // null: no message; as the user reads it
 };
 
 const CompanionRow kRows[] = {
@@ -27,13 +27,13 @@ const CompanionRow kRows[] = {
     {"register only, register", Placement::kBesideExe, CompanionKind::kRegisterOnly, true,
      "User_Register dialog=1", nullptr},
     {"register only, password", Placement::kBesideExe, CompanionKind::kRegisterOnly, false, nullptr,
-     gbk::kCompanionEntryMissing},
+     zh::kCompanionEntryMissing},
     {"no entries, register", Placement::kBesideExe, CompanionKind::kNone, true, nullptr,
-     gbk::kCompanionEntryMissing},
-    {"missing, register", Placement::kMissing, CompanionKind::kBoth, true, nullptr, gbk::kCompanionMissing},
-    {"missing, password", Placement::kMissing, CompanionKind::kBoth, false, nullptr, gbk::kCompanionMissing},
+     zh::kCompanionEntryMissing},
+    {"missing, register", Placement::kMissing, CompanionKind::kBoth, true, nullptr, zh::kCompanionMissing},
+    {"missing, password", Placement::kMissing, CompanionKind::kBoth, false, nullptr, zh::kCompanionMissing},
     {"current directory only", Placement::kCurrentDirectoryOnly, CompanionKind::kBoth, true, nullptr,
-     gbk::kCompanionMissing},
+     zh::kCompanionMissing},
 };
 
 std::string FreshTempDirectory() {
@@ -86,8 +86,8 @@ TEST_P(CompanionTest, LinkRunsTheCompanionOrSaysWhyNotThenEnds) {
     HWND box = WaitForOwnedMessageBox(dialog_);
     ASSERT_NE(nullptr, box);
     EXPECT_EQ(dialog_, GetWindow(box, GW_OWNER));
-    EXPECT_EQ(gbk::kBoxCaption, WindowTextA(box));
-    EXPECT_EQ(row.expectedText, MessageBoxText(box));
+    EXPECT_EQ(std::wstring(zh::kBoxCaption), WindowTextW(box));
+    EXPECT_EQ(std::wstring(row.expectedText), MessageBoxText(box));
     // A found library stays loaded until its message is dismissed.
     EXPECT_EQ(row.placement == Placement::kBesideExe, GetModuleHandleA("usermgr.dll") != nullptr);
     ASSERT_TRUE(DismissMessageBox(box));

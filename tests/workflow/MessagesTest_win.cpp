@@ -1,5 +1,6 @@
-// Failed checks: the message, its owner, caption and text bytes, nothing sent, and the
-// dialog left open for another attempt (the foreground watch takes the box for the dialog).
+// Failed checks: the message, its owner, caption and text as the user reads them, nothing
+// sent, and the dialog left open for another attempt (the foreground watch takes the box
+// for the dialog).
 #include "DialogFixture.h"
 #include "FakeLoginService.h"
 
@@ -12,7 +13,7 @@ struct CheckRow {
   const wchar_t* user;
   const wchar_t* password;
   bool byEnter;
-  const char* text;
+  const wchar_t* text;  // as the user reads it
 };
 
 int CountButtons(HWND box) {
@@ -26,10 +27,10 @@ using MessageTest = DialogTest;
 
 TEST_F(MessageTest, FailedChecksShowTheirMessageSendNothingAndKeepTheDialog) {
   const CheckRow rows[] = {
-      {L"", L"", false, gbk::kBadUserName},
-      {L"abc", L"123456", true, gbk::kBadUserName},
-      {L"abcd", L"12345", false, gbk::kShortPassword},
-      {L"abcd", L"", true, gbk::kShortPassword},
+      {L"", L"", false, zh::kBadUserName},
+      {L"abc", L"123456", true, zh::kBadUserName},
+      {L"abcd", L"12345", false, zh::kShortPassword},
+      {L"abcd", L"", true, zh::kShortPassword},
   };
   FakeLoginService service;
   ASSERT_TRUE(service.Listening()) << service.Error();
@@ -50,8 +51,8 @@ TEST_F(MessageTest, FailedChecksShowTheirMessageSendNothingAndKeepTheDialog) {
     HWND box = WaitForOwnedMessageBox(dialog_);
     ASSERT_NE(nullptr, box);
     EXPECT_EQ(dialog_, GetWindow(box, GW_OWNER));
-    EXPECT_EQ(gbk::kBoxCaption, WindowTextA(box));
-    EXPECT_EQ(row.text, MessageBoxText(box));
+    EXPECT_EQ(std::wstring(zh::kBoxCaption), WindowTextW(box));
+    EXPECT_EQ(std::wstring(row.text), MessageBoxText(box));
     EXPECT_EQ(1, CountButtons(box));
     // Several watch ticks with the box in front: the dialog must stay.
     EXPECT_TRUE(StillRunningAfter(1000));
