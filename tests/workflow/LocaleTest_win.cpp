@@ -21,7 +21,9 @@ TEST_F(LocaleTest, CaptionAndMessagesReadAsChinese) {
   Open();
   EXPECT_EQ(std::wstring(zh::kLoginCaption), WindowTextW(dialog_)) << "code page " << GetACP();
   // The 8-bit caption is what it always was where the system code page is GBK's.
-  if (GetACP() == 936) EXPECT_EQ(std::string(gbk::kLoginCaption), WindowTextA(dialog_));
+  if (GetACP() == 936) {
+    EXPECT_EQ(std::string(gbk::kLoginCaption), WindowTextA(dialog_));
+  }
 
   struct Check {
     const wchar_t* user;
