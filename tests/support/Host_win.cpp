@@ -35,6 +35,14 @@ std::string LoginDllPath() {
 #endif
 }
 
+std::string CountedLoginDllPath() {
+#ifdef QZ_LOGIN_COUNTED_DLL
+  return ToWindowsPath(QZ_LOGIN_COUNTED_DLL);
+#else
+  return {};
+#endif
+}
+
 LoginLibrary::LoginLibrary(const std::string& path) {
   if (path.empty()) {
     error_ = "this build has no QZUserSysLogin target";
@@ -49,6 +57,8 @@ LoginLibrary::LoginLibrary(const std::string& path) {
   active_login_ = reinterpret_cast<ActiveLoginFn>(
       reinterpret_cast<void*>(GetProcAddress(module_.get(), "ActiveLogin")));
   if (!active_login_) error_ = "no ActiveLogin export in " + path;
+  heap_live_ = reinterpret_cast<long long(__stdcall*)()>(
+      reinterpret_cast<void*>(GetProcAddress(module_.get(), "LibraryHeapLive")));
 }
 
 DialogSession::DialogSession(const LoginLibrary& library, SessionOptions options) {

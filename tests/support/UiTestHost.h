@@ -37,6 +37,8 @@ bool FileExists(const std::string& path);
 
 // Path of QZUserSysLogin.dll as built (empty when the build has no such target).
 std::string LoginDllPath();
+// Path of the same library built with its own heap counted (empty when the build has none).
+std::string CountedLoginDllPath();
 
 // The login library (or a variant of it), loaded by full path for the object's life.
 // `path` may be a Unix path as CMake writes it.
@@ -51,10 +53,14 @@ class LoginLibrary {
   // The export; null when missing.
   using ActiveLoginFn = void(__stdcall*)();
   ActiveLoginFn ActiveLogin() const { return active_login_; }
+  // Bytes the library's own code holds (allocated, not yet freed); -1 unless this is the
+  // counted build (CountedLoginDllPath).
+  long long HeapLive() const { return heap_live_ ? heap_live_() : -1; }
 
  private:
   UniqueModule module_;
   ActiveLoginFn active_login_ = nullptr;
+  long long(__stdcall* heap_live_)() = nullptr;
   std::string error_;
 };
 
