@@ -1,6 +1,8 @@
 // Paths, the library under test and the dialog session.
 #include "UiTestHost.h"
 
+#include <objbase.h>
+
 #include <cstdio>
 #include <utility>
 
@@ -72,6 +74,15 @@ DialogSession::DialogSession(const LoginLibrary& library, SessionOptions options
 }
 
 void DialogSession::Run(LoginLibrary::ActiveLoginFn fn, SessionOptions options) {
+  struct Apartment {
+    bool entered;
+    ~Apartment() {
+      if (entered) CoUninitialize();
+    }
+  } apartment{options.apartment != HostApartment::kNone &&
+              SUCCEEDED(CoInitializeEx(nullptr, options.apartment == HostApartment::kSingleThreaded
+                                                    ? COINIT_APARTMENTTHREADED
+                                                    : COINIT_MULTITHREADED))};
   UniqueWindow host;
   if (options.hostWindow) {
     host = CreatePlainWindow(options.hostTitle, 60, 60, 360, 240);
@@ -89,6 +100,8 @@ void DialogSession::Run(LoginLibrary::ActiveLoginFn fn, SessionOptions options) 
     host_active_after_ = GetActiveWindow() == host.get();
   }
   ended_ = true;
+  // A host's thread goes on in its apartment after the call: kept so until the session ends.
+  if (apartment.entered) WaitUntil([this] { return leave_.load(); }, 120000);
 }
 
 HWND DialogSession::WaitForDialog(DWORD timeoutMs) {
@@ -107,6 +120,7 @@ bool DialogSession::WaitEnded(DWORD timeoutMs) {
 
 DialogSession::~DialogSession() {
   if (!thread_.joinable()) return;
+  leave_ = true;
   // A test that failed midway may leave a message box or the dialog up: dismiss and close.
   if (!CloseDialogUntil(thread_id_.load(), [this] { return ended_.load(); })) {
     std::fprintf(stderr, "\ntest host: the dialog did not end on a close request\n");

@@ -64,10 +64,16 @@ class LoginLibrary {
   std::string error_;
 };
 
+// The COM apartment a host's thread is in when it calls.
+enum class HostApartment { kNone, kSingleThreaded, kMultithreaded };
+
 struct SessionOptions {
   // Create, show and activate a top-level host window on the calling thread before the call.
   bool hostWindow = true;
   std::string hostTitle = "qz test host";
+  // The session's thread enters this apartment before the call, as a host that uses COM
+  // itself has it, and stays in it, taking its messages, until the session ends.
+  HostApartment apartment = HostApartment::kNone;
 };
 
 // One call of ActiveLogin on a thread of its own. The destructor ends a dialog that is
@@ -107,6 +113,7 @@ class DialogSession {
   std::atomic<HWND> host_{nullptr};
   std::atomic<bool> host_enabled_after_{false};
   std::atomic<bool> host_active_after_{false};
+  std::atomic<bool> leave_{false};
   std::thread thread_;
 };
 
