@@ -26,8 +26,9 @@
 // Figures at checkpoints: PagefileUsage (under Wine the process's resident anonymous
 // memory: everything, Wine's own and X's included), threads, live handles (probed: Wine
 // reads 0 for the handle count) and, for the dialog, the library's own live heap (its
-// counted build). The per-call growth is a least-squares slope from call 100 on, so the
-// system pool's threads coming and going weigh little.
+// counted build). The per-call growth is taken from call 100 on, over the stretches in
+// which the number of threads stayed (the system pool adds threads on a busy machine, each
+// a step of its own), beside a least-squares slope over all of them.
 #include <ole2.h>
 #include <oleacc.h>
 #include <psapi.h>
@@ -142,6 +143,23 @@ double Slope(const std::vector<Sample>& samples, int from, Y y) {
   }
   const double d = n * sxx - sx * sx;
   return n < 2 || d == 0 ? 0 : (n * sxy - sx * sy) / d;
+}
+
+// Growth per call of y over the stretches between checkpoints, from call `from` on, in which
+// the process kept its number of threads (a thread the system pool adds costs a stack and
+// its own bookkeeping at once, which says nothing about what each call leaves); `calls`
+// gets the number of calls those stretches cover.
+template <class Y>
+double SteadySlope(const std::vector<Sample>& samples, int from, Y y, int* calls) {
+  double grown = 0;
+  *calls = 0;
+  for (size_t i = 1; i < samples.size(); ++i) {
+    const Sample &a = samples[i - 1], &b = samples[i];
+    if (a.call < from || a.threads != b.threads) continue;
+    grown += y(b) - y(a);
+    *calls += b.call - a.call;
+  }
+  return *calls > 0 ? grown / *calls : 0;
 }
 
 bool Checkpoint(int call, int calls) { return call == 1 || call == 10 || call % 50 == 0 || call == calls; }
@@ -571,8 +589,12 @@ int RunOne(const Run& run, int calls) {
     std::printf("    %6d %12.0f %8d %8d %14s\n", s.call, s.pagefileKiB, s.threads, s.handles, heap.c_str());
   }
   const int from = calls >= 200 ? 100 : 10;
-  std::printf("%s_pagefile_growth_KiB_per_call %.3f (calls %d-%d, least squares)\n", name,
-              Slope(samples, from, [](const Sample& s) { return s.pagefileKiB; }), from, calls);
+  auto pagefile = [](const Sample& s) { return s.pagefileKiB; };
+  int steadyCalls = 0;
+  const double steady = SteadySlope(samples, from, pagefile, &steadyCalls);
+  std::printf("%s_pagefile_growth_KiB_per_call %.3f (calls %d-%d while the threads stayed: %d calls; "
+              "least squares over all of them %.3f)\n",
+              name, steady, from, calls, steadyCalls, Slope(samples, from, pagefile));
   if (dialog) {
     std::printf("%s_library_heap_growth_B_per_call %.3f (calls %d-%d, least squares; %lld B after call 1, %lld B after call %d)\n",
                 name, Slope(samples, from, [](const Sample& s) { return static_cast<double>(s.libraryHeap); }), from,
