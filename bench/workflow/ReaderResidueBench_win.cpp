@@ -78,7 +78,7 @@ struct Run {
   int calls;   // when all runs are made in turn
 };
 const Run kRuns[] = {
-    {"dialog", Subject::kDialog, false, Serving::kMta, 200},
+    {"dialog", Subject::kDialog, false, Serving::kMta, 600},
     {"dialog-reader", Subject::kDialog, true, Serving::kMta, 600},
     {"dialog-reader-own-apartment", Subject::kDialog, true, Serving::kOwnApartment, 300},
     {"dialog-reader-host-keeps-mta", Subject::kDialog, true, Serving::kMtaKeptByHost, 300},
