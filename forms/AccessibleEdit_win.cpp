@@ -16,8 +16,10 @@ namespace {
 class EditAccessible final : public accimpl::AccessibleObject {
  public:
   // Takes over the reference on `inner`.
-  EditAccessible(IAccessible* inner, HWND edit, WideText name, bool isProtected)
-      : inner_(inner), edit_(edit), name_(std::move(name)), protected_(isProtected) {}
+  EditAccessible(AccessibleTree* tree, IAccessible* inner, HWND edit, WideText name, bool isProtected)
+      : tree_(tree), inner_(inner), edit_(edit), name_(std::move(name)), protected_(isProtected) {
+    tree_->AddRef();
+  }
 
   STDMETHODIMP GetWindow(HWND* window) override {
     if (!window) return E_POINTER;
@@ -122,9 +124,18 @@ class EditAccessible final : public accimpl::AccessibleObject {
   STDMETHODIMP put_accValue(VARIANT, BSTR) override { return E_NOTIMPL; }
 
  private:
-  ~EditAccessible() override { inner_->Release(); }
-  bool Alive() const { return IsWindow(edit_) != FALSE; }
+  ~EditAccessible() override {
+    tree_->Unregister(this);
+    tree_->Release();
+    inner_->Release();
+  }
+  // Until the form's window goes (its box goes with it, and a later window may reuse the
+  // handle).
+  bool Alive() const {
+    return tree_->Read([](const WideText&, DWORD, const std::vector<AccessibleEntry>&) {}) && IsWindow(edit_);
+  }
 
+  AccessibleTree* tree_;
   IAccessible* inner_;
   HWND edit_;
   WideText name_;
@@ -135,7 +146,7 @@ class EditAccessible final : public accimpl::AccessibleObject {
 
 // The named object of an edit box, made on the calling thread (the system's object asks
 // the box itself for what it needs).
-HRESULT MakeEditObject(const EditObjectFacts& edit, REFIID riid, void** out) {
+HRESULT MakeEditObject(AccessibleTree* tree, const EditObjectFacts& edit, REFIID riid, void** out) {
   *out = nullptr;
   IAccessible* inner = nullptr;
   HRESULT hr =
@@ -143,14 +154,15 @@ HRESULT MakeEditObject(const EditObjectFacts& edit, REFIID riid, void** out) {
   if (FAILED(hr)) return hr;
   EditAccessible* wrapper = nullptr;
   hr = Guarded([&] {
-    wrapper = new EditAccessible(inner, edit.window, edit.name, edit.isProtected);
+    wrapper = new EditAccessible(tree, inner, edit.window, edit.name, edit.isProtected);
     return S_OK;
   });
   if (FAILED(hr)) {
     inner->Release();
     return hr;
   }
-  hr = wrapper->QueryInterface(riid, out);
+  // Registered, so that the window's end cuts it off from whoever holds it then.
+  hr = tree->Register(wrapper) ? wrapper->QueryInterface(riid, out) : RPC_E_DISCONNECTED;
   wrapper->Release();
   return hr;
 }

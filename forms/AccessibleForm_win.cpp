@@ -72,7 +72,7 @@ class FormAccessible final : public accimpl::AccessibleObject {
       return S_OK;
     });
     if (hr != S_OK) return hr;
-    return MakeEditObject(edit, __uuidof(IDispatch), reinterpret_cast<void**>(out));
+    return MakeEditObject(tree_, edit, __uuidof(IDispatch), reinterpret_cast<void**>(out));
   }
 
   STDMETHODIMP get_accName(VARIANT child, BSTR* out) override {
@@ -334,7 +334,7 @@ class FormAccessible final : public accimpl::AccessibleObject {
     if (FAILED(hr)) return hr;
     if (edit.window) {
       IDispatch* object = nullptr;
-      if (SUCCEEDED(MakeEditObject(edit, __uuidof(IDispatch), reinterpret_cast<void**>(&object)))) {
+      if (SUCCEEDED(MakeEditObject(tree_, edit, __uuidof(IDispatch), reinterpret_cast<void**>(&object)))) {
         out->vt = VT_DISPATCH;
         out->pdispVal = object;
         return S_OK;

@@ -17,8 +17,9 @@ namespace forms {
 // memory.
 IAccessible* MakeFormObject(AccessibleTree* tree);
 // The system's object of an edit box, carrying `name`, refusing the text of a protected
-// box; made on the calling thread.
-HRESULT MakeEditObject(const EditObjectFacts& edit, REFIID riid, void** out);
+// box; made on the calling thread and registered with `tree` (RPC_E_DISCONNECTED once the
+// window went).
+HRESULT MakeEditObject(AccessibleTree* tree, const EditObjectFacts& edit, REFIID riid, void** out);
 
 namespace accimpl {
 
@@ -74,6 +75,12 @@ class AccessibleObject : public IAccessible, public IOleWindow {
     const LONG left = InterlockedDecrement(&refs_);
     if (left == 0) delete this;
     return static_cast<ULONG>(left);
+  }
+  // A reference, unless the last one is already gone (the object is on its way out).
+  bool AddRefIfAlive() {
+    for (LONG n = refs_; n > 0; n = refs_)
+      if (InterlockedCompareExchange(&refs_, n + 1, n) == n) return true;
+    return false;
   }
 
   STDMETHODIMP GetTypeInfoCount(UINT* count) override {

@@ -109,6 +109,33 @@ void AccessibleTree::Disconnect() {
   }
 }
 
+bool AccessibleTree::Register(accimpl::AccessibleObject* object) {
+  WriteLock lock(lock_);
+  if (!connected_) return false;
+  try {
+    registered_.push_back(object);
+  } catch (...) {
+    return false;
+  }
+  return true;
+}
+
+void AccessibleTree::Unregister(accimpl::AccessibleObject* object) {
+  WriteLock lock(lock_);
+  auto it = std::find(registered_.begin(), registered_.end(), object);
+  if (it != registered_.end()) registered_.erase(it);
+}
+
+std::vector<accimpl::AccessibleObject*> AccessibleTree::Registered() {
+  std::vector<accimpl::AccessibleObject*> alive;
+  WriteLock lock(lock_);
+  alive.reserve(registered_.size());  // no allocation once references are taken
+  // One whose last reference went is about to leave the list: it is not handed back.
+  for (accimpl::AccessibleObject* object : registered_)
+    if (object->AddRefIfAlive()) alive.push_back(object);
+  return alive;
+}
+
 // ---- AccessibleHost ---------------------------------------------------------------------
 
 namespace {
@@ -199,18 +226,37 @@ AccessibleHost::AccessibleHost(HWND form) : tree_(new AccessibleTree(form)) {}
 
 AccessibleHost::~AccessibleHost() {
   // Clients may keep their references for as long as they like: from now on the objects
-  // answer with an error, and remote clients are cut off by COM.
+  // answer with an error, no box object is made any more, and remote clients are cut off
+  // by COM.
   tree_->Disconnect();
+  // COM's references go now, in the apartments that hold them, while this library is surely
+  // still loaded (the host may unload it right after the call): so every object of ours,
+  // the boxes' that clients still hold too, is gone when the window is, and none is
+  // released into unloaded code later.
+  std::vector<accimpl::AccessibleObject*> boxes;
+  try {
+    boxes = tree_->Registered();
+  } catch (...) {
+    // Out of memory: the boxes' objects live until their clients let them go.
+  }
+  for (accimpl::AccessibleObject* box : boxes) {
+    CutOff(box);
+    box->Release();
+  }
   if (form_object_) {
-    // COM's references go now, in the apartment that holds them, while this library is
-    // surely still loaded (the host may unload it right after the call).
-    if (mta_cookie_) RunInMta(MtaJob::kDisconnect, form_object_, 0);
-    Api().CoDisconnectObject(form_object_, 0);
+    CutOff(form_object_);
     form_object_->Release();
   }
   tree_->Release();
   if (mta_cookie_) Api().CoDecrementMTAUsage(mta_cookie_);
   if (initialized_com_) Api().CoUninitialize();
+}
+
+void AccessibleHost::CutOff(IAccessible* object) {
+  // A box's object may have been handed out by COM's threads (asked of the form's object)
+  // or by this thread (asked of the box's window); the form's by either.
+  if (mta_cookie_) RunInMta(MtaJob::kDisconnect, object, 0);
+  Api().CoDisconnectObject(object, 0);
 }
 
 bool AccessibleHost::EnsureMta() {
@@ -256,7 +302,7 @@ LRESULT AccessibleHost::AnswerEdit(const EditObjectFacts& edit, WPARAM wp) {
   // The system's object of the box asks the box itself, so it is answered on the window's
   // thread in any case: the thread's own apartment serves.
   IAccessible* object = nullptr;
-  if (FAILED(MakeEditObject(edit, __uuidof(IAccessible), reinterpret_cast<void**>(&object))))
+  if (FAILED(MakeEditObject(tree_, edit, __uuidof(IAccessible), reinterpret_cast<void**>(&object))))
     return 0;
   const LRESULT result = Answer(object, wp);
   object->Release();

@@ -22,6 +22,10 @@ struct IAccessible;
 
 namespace forms {
 
+namespace accimpl {
+class AccessibleObject;
+}
+
 // Design texts reach screen readers through WideFromGbk (TextCodes_win.h), as they are
 // drawn.
 // The name an edit box takes from its label: padding blanks between Chinese characters
@@ -62,8 +66,17 @@ class AccessibleTree {
   // Replaces the snapshot; raises the state and name change events of the listed
   // windowless controls that changed since the last one.
   void Publish(WideText dialogName, DWORD dialogState, std::vector<AccessibleEntry> entries);
-  // The window is going: every later question is answered with an error.
+  // The window is going: every later question is answered with an error, and no object is
+  // registered any more.
   void Disconnect();
+
+  // The objects handed out besides the form's (the boxes'), so that they can be cut off when
+  // the window goes, whoever holds them. An object registers when it is made (false once
+  // disconnected or out of memory: it must not be handed out then) and leaves when it goes.
+  bool Register(accimpl::AccessibleObject* object);
+  void Unregister(accimpl::AccessibleObject* object);
+  // The registered objects still alive, each with a reference for the caller.
+  std::vector<accimpl::AccessibleObject*> Registered();
 
   // Runs `read` on the snapshot under the lock; false (and no call) once disconnected.
   // `read` must not wait on anything (no sent messages, no COM calls) while it runs.
@@ -88,6 +101,7 @@ class AccessibleTree {
   WideText name_;
   DWORD state_ = 0;
   std::vector<AccessibleEntry> entries_;
+  std::vector<accimpl::AccessibleObject*> registered_;  // not owned: each leaves as it goes
 };
 
 // Message posted to the form for an action asked through accessibility: WPARAM one of
@@ -119,6 +133,8 @@ class AccessibleHost {
   LRESULT Answer(IAccessible* object, WPARAM wp);
   LRESULT AnswerFromMta(IAccessible* object, WPARAM wp);
   bool EnsureMta();
+  // Drops COM's references to `object` in every apartment that may hold them.
+  void CutOff(IAccessible* object);
 
   AccessibleTree* tree_;
   IAccessible* form_object_ = nullptr;

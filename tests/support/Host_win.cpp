@@ -1,6 +1,8 @@
 // Paths, the library under test and the dialog session.
 #include "UiTestHost.h"
 
+#include <objbase.h>
+
 #include <cstdio>
 #include <utility>
 
@@ -35,6 +37,14 @@ std::string LoginDllPath() {
 #endif
 }
 
+std::string CountedLoginDllPath() {
+#ifdef QZ_LOGIN_COUNTED_DLL
+  return ToWindowsPath(QZ_LOGIN_COUNTED_DLL);
+#else
+  return {};
+#endif
+}
+
 LoginLibrary::LoginLibrary(const std::string& path) {
   if (path.empty()) {
     error_ = "this build has no QZUserSysLogin target";
@@ -49,6 +59,8 @@ LoginLibrary::LoginLibrary(const std::string& path) {
   active_login_ = reinterpret_cast<ActiveLoginFn>(
       reinterpret_cast<void*>(GetProcAddress(module_.get(), "ActiveLogin")));
   if (!active_login_) error_ = "no ActiveLogin export in " + path;
+  heap_live_ = reinterpret_cast<long long(__stdcall*)()>(
+      reinterpret_cast<void*>(GetProcAddress(module_.get(), "LibraryHeapLive")));
 }
 
 DialogSession::DialogSession(const LoginLibrary& library, SessionOptions options) {
@@ -62,6 +74,15 @@ DialogSession::DialogSession(const LoginLibrary& library, SessionOptions options
 }
 
 void DialogSession::Run(LoginLibrary::ActiveLoginFn fn, SessionOptions options) {
+  struct Apartment {
+    bool entered;
+    ~Apartment() {
+      if (entered) CoUninitialize();
+    }
+  } apartment{options.apartment != HostApartment::kNone &&
+              SUCCEEDED(CoInitializeEx(nullptr, options.apartment == HostApartment::kSingleThreaded
+                                                    ? COINIT_APARTMENTTHREADED
+                                                    : COINIT_MULTITHREADED))};
   UniqueWindow host;
   if (options.hostWindow) {
     host = CreatePlainWindow(options.hostTitle, 60, 60, 360, 240);
@@ -79,6 +100,8 @@ void DialogSession::Run(LoginLibrary::ActiveLoginFn fn, SessionOptions options) 
     host_active_after_ = GetActiveWindow() == host.get();
   }
   ended_ = true;
+  // A host's thread goes on in its apartment after the call: kept so until the session ends.
+  if (apartment.entered) WaitUntil([this] { return leave_.load(); }, 120000);
 }
 
 HWND DialogSession::WaitForDialog(DWORD timeoutMs) {
@@ -97,6 +120,7 @@ bool DialogSession::WaitEnded(DWORD timeoutMs) {
 
 DialogSession::~DialogSession() {
   if (!thread_.joinable()) return;
+  leave_ = true;
   // A test that failed midway may leave a message box or the dialog up: dismiss and close.
   if (!CloseDialogUntil(thread_id_.load(), [this] { return ended_.load(); })) {
     std::fprintf(stderr, "\ntest host: the dialog did not end on a close request\n");

@@ -37,6 +37,8 @@ bool FileExists(const std::string& path);
 
 // Path of QZUserSysLogin.dll as built (empty when the build has no such target).
 std::string LoginDllPath();
+// Path of the same library built with its own heap counted (empty when the build has none).
+std::string CountedLoginDllPath();
 
 // The login library (or a variant of it), loaded by full path for the object's life.
 // `path` may be a Unix path as CMake writes it.
@@ -51,17 +53,27 @@ class LoginLibrary {
   // The export; null when missing.
   using ActiveLoginFn = void(__stdcall*)();
   ActiveLoginFn ActiveLogin() const { return active_login_; }
+  // Bytes the library's own code holds (allocated, not yet freed); -1 unless this is the
+  // counted build (CountedLoginDllPath).
+  long long HeapLive() const { return heap_live_ ? heap_live_() : -1; }
 
  private:
   UniqueModule module_;
   ActiveLoginFn active_login_ = nullptr;
+  long long(__stdcall* heap_live_)() = nullptr;
   std::string error_;
 };
+
+// The COM apartment a host's thread is in when it calls.
+enum class HostApartment { kNone, kSingleThreaded, kMultithreaded };
 
 struct SessionOptions {
   // Create, show and activate a top-level host window on the calling thread before the call.
   bool hostWindow = true;
   std::string hostTitle = "qz test host";
+  // The session's thread enters this apartment before the call, as a host that uses COM
+  // itself has it, and stays in it, taking its messages, until the session ends.
+  HostApartment apartment = HostApartment::kNone;
 };
 
 // One call of ActiveLogin on a thread of its own. The destructor ends a dialog that is
@@ -101,6 +113,7 @@ class DialogSession {
   std::atomic<HWND> host_{nullptr};
   std::atomic<bool> host_enabled_after_{false};
   std::atomic<bool> host_active_after_{false};
+  std::atomic<bool> leave_{false};
   std::thread thread_;
 };
 
