@@ -44,7 +44,7 @@ class EditAccessible final : public accimpl::AccessibleObject {
     *out = nullptr;
     if (!Alive()) return RPC_E_DISCONNECTED;
     if (ChildOf(child) != CHILDID_SELF) return E_INVALIDARG;
-    if (name_.size() > 1 || protected_) return ReturnText(name_, out);
+    if (HasText(name_) || protected_) return ReturnText(name_, out);
     return inner_->get_accName(child, out);
   }
   STDMETHODIMP get_accValue(VARIANT child, BSTR* out) override {

@@ -23,7 +23,9 @@ class WriteLock {
   SRWLOCK& lock_;
 };
 
-bool IsChineseChar(wchar_t c) { return c >= 0x2E80; }
+// U+2E80 (the CJK radicals) and up: the CJK blocks and everything after them, which is
+// where the padding between a label's characters is found.
+bool IsCjkOrLater(wchar_t c) { return c >= 0x2E80; }
 
 }  // namespace
 
@@ -37,7 +39,7 @@ WideText NameFromLabel(const WideText& label) {
     if (label[i] == L' ') {
       size_t next = i;
       while (next < n && label[next] == L' ') ++next;
-      const bool padding = !name.empty() && IsChineseChar(name.back()) && next < n && IsChineseChar(label[next]);
+      const bool padding = !name.empty() && IsCjkOrLater(name.back()) && next < n && IsCjkOrLater(label[next]);
       if (padding || name.empty()) {
         i = next - 1;
         continue;

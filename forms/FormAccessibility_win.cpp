@@ -44,7 +44,7 @@ std::vector<int> SortReadingOrder(std::vector<AccessibleEntry>& list) {
 void NameBoxesFromLabels(std::vector<AccessibleEntry>& list, const std::vector<int>& rows) {
   for (size_t i = 0; i < list.size(); ++i) {
     AccessibleEntry& box = list[i];
-    if (box.role != arEditText || box.name.size() > 1) continue;
+    if (box.role != arEditText || HasText(box.name)) continue;
     const AccessibleEntry* label = nullptr;
     for (size_t j = 0; j < list.size(); ++j) {
       const AccessibleEntry& e = list[j];

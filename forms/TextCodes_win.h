@@ -32,6 +32,9 @@ std::string ToAnsi(const wchar_t* wide, int length, UINT codePage = CP_ACP);
 // names a design text takes it from here, so what is measured is what is drawn.
 WideText WideFromGbk(const std::string& text);
 
+// True when `text` holds a character before its terminating NUL.
+inline bool HasText(const WideText& text) { return !text.empty() && text[0] != L'\0'; }
+
 // Units of `text` before its terminating NUL.
 inline int WideLength(const WideText& text) {
   int n = 0;

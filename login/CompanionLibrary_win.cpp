@@ -1,4 +1,4 @@
-#include "CompanionLibrary.h"
+#include "CompanionLibrary_win.h"
 
 #include <string>
 

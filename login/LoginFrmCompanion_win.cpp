@@ -1,7 +1,7 @@
 // The account companion launcher: load usermgr.dll, run one entry, release it again.
 #include <windows.h>
 
-#include "CompanionLibrary.h"
+#include "CompanionLibrary_win.h"
 #include "LoginFrmMain.h"
 #include "LoginRules.h"
 
