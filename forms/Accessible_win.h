@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "AccessibleText.h"
 #include "Controls.h"
 #include "TextCodes_win.h"
 
@@ -28,9 +29,6 @@ class AccessibleObject;
 
 // Design texts reach screen readers through WideFromGbk (TextCodes_win.h), as they are
 // drawn.
-// The name an edit box takes from its label: padding blanks between Chinese characters
-// ("密    码:") and a closing colon dropped.
-WideText NameFromLabel(const WideText& label);
 
 // One listed control, as published by the form.
 struct AccessibleEntry {

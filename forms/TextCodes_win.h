@@ -12,13 +12,10 @@
 #include <windows.h>
 
 #include <string>
-#include <vector>
+
+#include "WideText.h"
 
 namespace forms {
-
-// UTF-16 text in a plain buffer, NUL-terminated: std::wstring would link a second string
-// implementation (some 35 KB) for these few conversions.
-using WideText = std::vector<wchar_t>;
 
 // The code page of every design text, whatever the system's is.
 constexpr UINT kDesignCodePage = 936;
@@ -31,15 +28,5 @@ std::string ToAnsi(const wchar_t* wide, int length, UINT codePage = CP_ACP);
 // A design text (GBK) as the characters it stands for. Everything that shows, measures or
 // names a design text takes it from here, so what is measured is what is drawn.
 WideText WideFromGbk(const std::string& text);
-
-// True when `text` holds a character before its terminating NUL.
-inline bool HasText(const WideText& text) { return !text.empty() && text[0] != L'\0'; }
-
-// Units of `text` before its terminating NUL.
-inline int WideLength(const WideText& text) {
-  int n = 0;
-  while (static_cast<size_t>(n) < text.size() && text[static_cast<size_t>(n)] != L'\0') ++n;
-  return n;
-}
 
 }  // namespace forms

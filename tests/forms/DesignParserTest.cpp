@@ -2,6 +2,7 @@
 // to the caller's converter, and the seed corpus of its fuzzer replayed whole and cut short.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -30,6 +31,111 @@ bool Ignore(const char16_t*, size_t, std::string&) { return true; }
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// ---- the grammar ----
+
+std::string Wrap(const std::string& body) { return "object F: TF\n" + body + "end\n"; }
+
+const DesignValue& OnlyValue(const DesignNode& node) {
+  EXPECT_EQ(node.properties.size(), 1u);
+  return node.properties.at(0).value;
+}
+
+TEST(DesignParse, ValueShapes) {
+  struct Case {
+    const char* text;
+    DesignValue::Kind kind;
+    int64_t integer;
+    std::string textValue;
+  };
+  const Case cases[] = {
+      {"A = -11\n", DesignValue::Kind::Integer, -11, ""},
+      {"A = $FF\n", DesignValue::Kind::Integer, 255, ""},
+      {"A = -16777201\n", DesignValue::Kind::Integer, -16777201, ""},
+      {"A = 'it''s'\n", DesignValue::Kind::String, 0, "it's"},
+      {"A = ''\n", DesignValue::Kind::String, 0, ""},
+      {"A = 'x'#13#10'y'\n", DesignValue::Kind::String, 0, "x\r\ny"},
+      {"A = 'ab' +\n    'cd'\n", DesignValue::Kind::String, 0, "abcd"},
+      {"A = #29992#25143\n", DesignValue::Kind::String, 0, "<29992,25143>"},
+      {"A = 'x'#29992'y'\n", DesignValue::Kind::String, 0, "x<29992>y"},
+      {"A = '\xD3\xC3\xBB\xA7'\n", DesignValue::Kind::String, 0, "\xD3\xC3\xBB\xA7"},
+      {"A = fsStayOnTop\n", DesignValue::Kind::Identifier, 0, "fsStayOnTop"},
+      {"A = True\n", DesignValue::Kind::Identifier, 0, "True"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    DesignNode root = ParseDesign(Wrap(c.text), Record);
+    const DesignValue& v = OnlyValue(root);
+    EXPECT_EQ(v.kind, c.kind);
+    if (c.kind == DesignValue::Kind::Integer) {
+      EXPECT_EQ(v.integer, c.integer);
+    } else {
+      EXPECT_EQ(v.text, c.textValue);
+    }
+  }
+}
+
+TEST(DesignParse, SetsListsBinaryAndTree) {
+  DesignNode root = ParseDesign(
+      "object Frm: TFrm\n"
+      "  Font.Style = [fsBold, fsItalic]\n"
+      "  Empty = []\n"
+      "  Lines.Strings = (\n    'one'\n    'two''s')\n"
+      "  Data = {\n    0A0b\n    FF}\n"
+      "  object a: TA\n    object b: TB\n    end\n  end\n"
+      "  inherited c: TC\n  end\n"
+      "end\n",
+      Record);
+  EXPECT_EQ(root.name, "Frm");
+  EXPECT_EQ(root.className, "TFrm");
+  ASSERT_EQ(root.properties.size(), 4u);
+  EXPECT_EQ(root.properties[0].name, "Font.Style");
+  EXPECT_EQ(root.properties[0].value.items, (std::vector<std::string>{"fsBold", "fsItalic"}));
+  EXPECT_TRUE(root.properties[1].value.items.empty());
+  EXPECT_EQ(root.properties[1].value.kind, DesignValue::Kind::Set);
+  EXPECT_EQ(root.properties[2].value.items, (std::vector<std::string>{"one", "two's"}));
+  EXPECT_EQ(root.properties[3].value.data, (std::vector<uint8_t>{0x0A, 0x0B, 0xFF}));
+  ASSERT_EQ(root.children.size(), 2u);
+  EXPECT_EQ(root.children[0].name, "a");
+  ASSERT_EQ(root.children[0].children.size(), 1u);
+  EXPECT_EQ(root.children[0].children[0].className, "TB");
+  EXPECT_EQ(root.children[1].name, "c");
+}
+
+TEST(DesignParse, MalformedTextFailsWithItsLine) {
+  struct Case {
+    const char* text;
+    const char* line;
+  };
+  std::string deep;
+  for (int i = 0; i < 40; ++i) deep += "object x" + std::to_string(i) + ": T\n";
+  const Case cases[] = {
+      {"object F: TF\n  A = 1\n", "line 3"},                 // no end
+      {"object F: TF\n  A = 'open\nend\n", "line 2"},        // unterminated string
+      {"object F: TF\n  A = {ABC}\nend\n", "line 2"},        // odd hex digits
+      {"object F: TF\n  A = {AZ}\nend\n", "line 2"},         // bad hex digit
+      {"object F: TF\n  A =\nend\n", "line 2"},              // value missing
+      {"object F: TF\n  A = 'a' +\n  B = 1\nend\n", "line 3"},  // '+' without a string
+      {"object F: TF\nend\nobject G: TG\nend\n", "line 3"},  // text after the root
+      {"object F: TF\n  object a: TA\n  end\n  B = 1\nend\n", "line 4"},  // property after child
+      {"F = 1\n", "line 1"},                                 // no object
+      {"object F TF\nend\n", "line 1"},                      // missing ':'
+      {"object F: TF\n  A = 1.5\nend\n", "line 2"},          // no floating point
+      {"object F: TF\n  A = #\nend\n", "line 2"},            // empty character code
+      {"object F: TF\n  A = [a b]\nend\n", "line 2"},        // set without comma
+      {"object F: TF\n  A = 99999999999999\nend\n", "line 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    try {
+      ParseDesign(c.text, Record);
+      ADD_FAILURE() << "accepted";
+    } catch (const EDesignError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.line), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_THROW(ParseDesign(deep, Record), EDesignError);
 }
 
 TEST(DesignParserCodes, RunsAboveByteRangeGoToTheConverterInOrderBetweenTheBytes) {
