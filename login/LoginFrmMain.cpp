@@ -1,6 +1,8 @@
 // Building the login window from its stored design.
 #include "LoginFrmMain.h"
 
+#include <functional>
+
 #include "DesignResource_win.h"
 #include "LoginRules.h"
 #include "ScaledArtwork_win.h"
@@ -19,53 +21,25 @@ TLoginFrm::TLoginFrm(forms::TComponent* owner) : forms::TForm(owner) {
 
 TLoginFrm::~TLoginFrm() = default;
 
+namespace {
+// A handler of the window as the event type whose parameters it takes.
+template <class... Parameters>
+std::function<void(Parameters...)> Handler(TLoginFrm* form, void (TLoginFrm::*method)(Parameters...)) {
+  return [form, method](Parameters... arguments) { (form->*method)(arguments...); };
+}
+}  // namespace
+
 void TLoginFrm::RegisterHandlers() {
-  using forms::TObject;
-  using forms::TShiftState;
-  RegisterHandler("FormShow", forms::TNotifyEvent([this](TObject* s) { FormShow(s); }));
-  RegisterHandler("edUserNameKeyPress",
-                  forms::TKeyPressEvent([this](TObject* s, char& k) { edUserNameKeyPress(s, k); }));
-  RegisterHandler("edPasswordKeyPress",
-                  forms::TKeyPressEvent([this](TObject* s, char& k) { edPasswordKeyPress(s, k); }));
-  RegisterHandler("edUserNameKeyDown",
-                  forms::TKeyEvent([this](TObject* s, uint16_t& k, TShiftState sh) {
-                    edUserNameKeyDown(s, k, sh);
-                  }));
-  RegisterHandler("edPasswordKeyDown",
-                  forms::TKeyEvent([this](TObject* s, uint16_t& k, TShiftState sh) {
-                    edPasswordKeyDown(s, k, sh);
-                  }));
-  RegisterHandler("btnlandClick", forms::TNotifyEvent([this](TObject* s) { btnlandClick(s); }));
-  RegisterHandler("PNGButton1Click", forms::TNotifyEvent([this](TObject* s) { PNGButton1Click(s); }));
-  RegisterHandler("btn_closeClick", forms::TNotifyEvent([this](TObject* s) { btn_closeClick(s); }));
-  RegisterHandler("LKlbRegeditClick", forms::TNotifyEvent([this](TObject* s) { LKlbRegeditClick(s); }));
-  RegisterHandler("bslklbPasswordClick",
-                  forms::TNotifyEvent([this](TObject* s) { bslklbPasswordClick(s); }));
-  RegisterHandler("LKlbRegeditMouseMove",
-                  forms::TMouseMoveEvent([this](TObject* s, TShiftState sh, int x, int y) {
-                    LKlbRegeditMouseMove(s, sh, x, y);
-                  }));
-  RegisterHandler("bslklbPasswordMouseMove",
-                  forms::TMouseMoveEvent([this](TObject* s, TShiftState sh, int x, int y) {
-                    bslklbPasswordMouseMove(s, sh, x, y);
-                  }));
-  RegisterHandler("tmr1Timer", forms::TNotifyEvent([this](TObject* s) { tmr1Timer(s); }));
+#define QZ_REGISTER_HANDLER(name, parameters) RegisterHandler(#name, Handler(this, &TLoginFrm::name));
+  QZ_LOGIN_HANDLERS(QZ_REGISTER_HANDLER)
+#undef QZ_REGISTER_HANDLER
 }
 
 void TLoginFrm::BindControls() {
   // A design lacking any of these (or naming it with another class) is broken: FindChild
   // throws and the window object is never handed out half-bound.
-  edUserName = FindChild<forms::TRzEdit>("edUserName");
-  RzLabel1 = FindChild<forms::TRzLabel>("RzLabel1");
-  RzLabel2 = FindChild<forms::TRzLabel>("RzLabel2");
-  edPassword = FindChild<forms::TRzEdit>("edPassword");
-  LKlbRegedit = FindChild<forms::TbsSkinTextLabel>("LKlbRegedit");
-  RzLabelcaption = FindChild<forms::TRzLabel>("RzLabelcaption");
-  bslklbPassword = FindChild<forms::TbsSkinTextLabel>("bslklbPassword");
-  PNGButton1 = FindChild<widgets::TPNGButton>("PNGButton1");
-  img1 = FindChild<forms::TImage>("img1");
-  tmr1 = FindChild<forms::TTimer>("tmr1");
-  btnland = FindChild<widgets::TPngButtonEx>("btnland");
-  btn_close = FindChild<widgets::TPngButtonEx>("btn_close");
+#define QZ_BIND_CONTROL(Class, name) name = FindChild<Class>(#name);
+  QZ_LOGIN_CONTROLS(QZ_BIND_CONTROL)
+#undef QZ_BIND_CONTROL
   PNGButton1->SetAccessibleName(loginrules::kCloseButtonName);
 }

@@ -12,40 +12,53 @@ class TPNGButton;
 class TPngButtonEx;
 }  // namespace widgets
 
+// What the design and the window must agree on, each listed once: the controls the window
+// binds by name (class, name) and the handlers the design binds to their events by name
+// (name, parameters). A control or handler is added here and nowhere else.
+#define QZ_LOGIN_CONTROLS(X)                  \
+  X(forms::TRzEdit, edUserName)               \
+  X(forms::TRzLabel, RzLabel1)                \
+  X(forms::TRzLabel, RzLabel2)                \
+  X(forms::TRzEdit, edPassword)               \
+  X(forms::TbsSkinTextLabel, LKlbRegedit)     \
+  X(forms::TRzLabel, RzLabelcaption)          \
+  X(forms::TbsSkinTextLabel, bslklbPassword)  \
+  X(widgets::TPNGButton, PNGButton1)          \
+  X(forms::TImage, img1)                      \
+  X(forms::TTimer, tmr1)                      \
+  X(widgets::TPngButtonEx, btnland)           \
+  X(widgets::TPngButtonEx, btn_close)
+
+#define QZ_LOGIN_HANDLERS(X)                                                                       \
+  X(FormShow, (forms::TObject * Sender))                                                           \
+  X(edUserNameKeyPress, (forms::TObject * Sender, char& Key))                                      \
+  X(edPasswordKeyPress, (forms::TObject * Sender, char& Key))                                      \
+  X(edUserNameKeyDown, (forms::TObject * Sender, uint16_t & Key, forms::TShiftState Shift))        \
+  X(edPasswordKeyDown, (forms::TObject * Sender, uint16_t & Key, forms::TShiftState Shift))        \
+  X(btnlandClick, (forms::TObject * Sender))                                                       \
+  X(PNGButton1Click, (forms::TObject * Sender))                                                    \
+  X(btn_closeClick, (forms::TObject * Sender))                                                     \
+  X(LKlbRegeditClick, (forms::TObject * Sender))                                                   \
+  X(bslklbPasswordClick, (forms::TObject * Sender))                                                \
+  X(LKlbRegeditMouseMove, (forms::TObject * Sender, forms::TShiftState Shift, int X, int Y))       \
+  X(bslklbPasswordMouseMove, (forms::TObject * Sender, forms::TShiftState Shift, int X, int Y))    \
+  X(tmr1Timer, (forms::TObject * Sender))
+
 class TLoginFrm : public forms::TForm {
  public:
   // `owner` may be null: the login dialog is created without one.
   explicit TLoginFrm(forms::TComponent* owner);
   ~TLoginFrm() override;
 
-  // Controls, in order of declaration; owned by the window object.
-  forms::TRzEdit* edUserName = nullptr;
-  forms::TRzLabel* RzLabel1 = nullptr;
-  forms::TRzLabel* RzLabel2 = nullptr;
-  forms::TRzEdit* edPassword = nullptr;
-  forms::TbsSkinTextLabel* LKlbRegedit = nullptr;
-  forms::TRzLabel* RzLabelcaption = nullptr;
-  forms::TbsSkinTextLabel* bslklbPassword = nullptr;
-  widgets::TPNGButton* PNGButton1 = nullptr;
-  forms::TImage* img1 = nullptr;
-  forms::TTimer* tmr1 = nullptr;
-  widgets::TPngButtonEx* btnland = nullptr;
-  widgets::TPngButtonEx* btn_close = nullptr;
+  // Controls, owned by the window object.
+#define QZ_DECLARE_CONTROL(Class, name) Class* name = nullptr;
+  QZ_LOGIN_CONTROLS(QZ_DECLARE_CONTROL)
+#undef QZ_DECLARE_CONTROL
 
   // Event handlers, bound by the design.
-  void FormShow(forms::TObject* Sender);
-  void edUserNameKeyPress(forms::TObject* Sender, char& Key);
-  void edPasswordKeyPress(forms::TObject* Sender, char& Key);
-  void edUserNameKeyDown(forms::TObject* Sender, uint16_t& Key, forms::TShiftState Shift);
-  void edPasswordKeyDown(forms::TObject* Sender, uint16_t& Key, forms::TShiftState Shift);
-  void btnlandClick(forms::TObject* Sender);
-  void PNGButton1Click(forms::TObject* Sender);
-  void btn_closeClick(forms::TObject* Sender);
-  void LKlbRegeditClick(forms::TObject* Sender);
-  void bslklbPasswordClick(forms::TObject* Sender);
-  void LKlbRegeditMouseMove(forms::TObject* Sender, forms::TShiftState Shift, int X, int Y);
-  void bslklbPasswordMouseMove(forms::TObject* Sender, forms::TShiftState Shift, int X, int Y);
-  void tmr1Timer(forms::TObject* Sender);
+#define QZ_DECLARE_HANDLER(name, parameters) void name parameters;
+  QZ_LOGIN_HANDLERS(QZ_DECLARE_HANDLER)
+#undef QZ_DECLARE_HANDLER
 
   // Account companion launcher.
   bool CallUserRegister();
