@@ -1,6 +1,7 @@
 // The named object of an edit box: the system's own object, with the name of the box's
 // label and nothing of a password box's text.
 #include "AccessibleObjects_win.h"
+#include "base/ComRef.h"
 
 namespace forms {
 
@@ -17,9 +18,8 @@ class EditAccessible final : public accimpl::AccessibleObject {
  public:
   // Takes over the reference on `inner`.
   EditAccessible(AccessibleTree* tree, IAccessible* inner, HWND edit, WideText name, bool isProtected)
-      : tree_(tree), inner_(inner), edit_(edit), name_(std::move(name)), protected_(isProtected) {
-    tree_->AddRef();
-  }
+      : tree_(base::ComRef<AccessibleTree>::Share(tree)), inner_(inner), edit_(edit), name_(std::move(name)),
+        protected_(isProtected) {}
 
   STDMETHODIMP GetWindow(HWND* window) override {
     if (!window) return E_POINTER;
@@ -124,19 +124,15 @@ class EditAccessible final : public accimpl::AccessibleObject {
   STDMETHODIMP put_accValue(VARIANT, BSTR) override { return E_NOTIMPL; }
 
  private:
-  ~EditAccessible() override {
-    tree_->Unregister(this);
-    tree_->Release();
-    inner_->Release();
-  }
+  ~EditAccessible() override { tree_->Unregister(this); }
   // Until the form's window goes (its box goes with it, and a later window may reuse the
   // handle).
   bool Alive() const {
     return tree_->Read([](const WideText&, DWORD, const std::vector<AccessibleEntry>&) {}) && IsWindow(edit_);
   }
 
-  AccessibleTree* tree_;
-  IAccessible* inner_;
+  base::ComRef<AccessibleTree> tree_;
+  base::ComRef<IAccessible> inner_;
   HWND edit_;
   WideText name_;
   bool protected_;
@@ -148,23 +144,19 @@ class EditAccessible final : public accimpl::AccessibleObject {
 // the box itself for what it needs).
 HRESULT MakeEditObject(AccessibleTree* tree, const EditObjectFacts& edit, REFIID riid, void** out) {
   *out = nullptr;
-  IAccessible* inner = nullptr;
-  HRESULT hr =
-      Api().CreateStdAccessibleObject(edit.window, OBJID_CLIENT, __uuidof(IAccessible), reinterpret_cast<void**>(&inner));
+  base::ComRef<IAccessible> inner;
+  HRESULT hr = Api().CreateStdAccessibleObject(edit.window, OBJID_CLIENT, __uuidof(IAccessible),
+                                               reinterpret_cast<void**>(inner.put()));
   if (FAILED(hr)) return hr;
-  EditAccessible* wrapper = nullptr;
+  base::ComRef<EditAccessible> wrapper;
   hr = Guarded([&] {
-    wrapper = new EditAccessible(tree, inner, edit.window, edit.name, edit.isProtected);
+    wrapper.reset(new EditAccessible(tree, inner.get(), edit.window, edit.name, edit.isProtected));
+    inner.release();  // the wrapper's now
     return S_OK;
   });
-  if (FAILED(hr)) {
-    inner->Release();
-    return hr;
-  }
+  if (FAILED(hr)) return hr;
   // Registered, so that the window's end cuts it off from whoever holds it then.
-  hr = tree->Register(wrapper) ? wrapper->QueryInterface(riid, out) : RPC_E_DISCONNECTED;
-  wrapper->Release();
-  return hr;
+  return tree->Register(wrapper.get()) ? wrapper->QueryInterface(riid, out) : RPC_E_DISCONNECTED;
 }
 
 }  // namespace forms

@@ -1,6 +1,7 @@
 // The form's client object: a dialog whose children are the form's listed controls,
 // answered from the published snapshot on whatever thread COM calls it.
 #include "AccessibleObjects_win.h"
+#include "base/ComRef.h"
 
 namespace forms {
 
@@ -35,7 +36,7 @@ const wchar_t* DefaultActionOf(TAccessibleRole role) {
 // edit boxes are objects of their own.
 class FormAccessible final : public accimpl::AccessibleObject {
  public:
-  explicit FormAccessible(AccessibleTree* tree) : tree_(tree) { tree_->AddRef(); }
+  explicit FormAccessible(AccessibleTree* tree) : tree_(base::ComRef<AccessibleTree>::Share(tree)) {}
 
   STDMETHODIMP GetWindow(HWND* window) override {
     if (!window) return E_POINTER;
@@ -72,7 +73,7 @@ class FormAccessible final : public accimpl::AccessibleObject {
       return S_OK;
     });
     if (hr != S_OK) return hr;
-    return MakeEditObject(tree_, edit, __uuidof(IDispatch), reinterpret_cast<void**>(out));
+    return MakeEditObject(tree_.get(), edit, __uuidof(IDispatch), reinterpret_cast<void**>(out));
   }
 
   STDMETHODIMP get_accName(VARIANT child, BSTR* out) override {
@@ -294,7 +295,7 @@ class FormAccessible final : public accimpl::AccessibleObject {
     }
   };
 
-  ~FormAccessible() override { tree_->Release(); }
+  ~FormAccessible() override = default;
 
   bool Connected() const {
     return tree_->Read([](const WideText&, DWORD, const std::vector<AccessibleEntry>&) {});
@@ -334,7 +335,7 @@ class FormAccessible final : public accimpl::AccessibleObject {
     if (FAILED(hr)) return hr;
     if (edit.window) {
       IDispatch* object = nullptr;
-      if (SUCCEEDED(MakeEditObject(tree_, edit, __uuidof(IDispatch), reinterpret_cast<void**>(&object)))) {
+      if (SUCCEEDED(MakeEditObject(tree_.get(), edit, __uuidof(IDispatch), reinterpret_cast<void**>(&object)))) {
         out->vt = VT_DISPATCH;
         out->pdispVal = object;
         return S_OK;
@@ -350,7 +351,7 @@ class FormAccessible final : public accimpl::AccessibleObject {
     return PostMessageW(tree_->Window(), kAccessibleActionMessage, what, which) ? S_OK : E_FAIL;
   }
 
-  AccessibleTree* tree_;
+  base::ComRef<AccessibleTree> tree_;
 };
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include "AccessibleObjects_win.h"
 #include "WindowClass_win.h"
+#include "base/ComRef.h"
+#include "base/WinHandles_win.h"
 
 namespace forms {
 
@@ -121,86 +123,79 @@ namespace {
 constexpr DWORD kMarshalWaitMs = 5000;
 
 // One step on an object in the multithreaded apartment, on a pool thread: made ready for a
-// client, or cut off from every client. The waiting and the working side share the job by
-// a count: whichever is done last frees it, so a wait that gave up is safe.
+// client, or cut off from every client. The waiting side and the pool's callback each hold
+// a reference to the job (base::ComRef): whichever is done last frees it, so a wait that
+// gave up is safe.
 class MtaJob {
  public:
   enum Kind { kMarshal, kDisconnect };
   MtaJob(Kind kind, IAccessible* object, WPARAM wp)
-      : kind_(kind), object_(object), wp_(wp), done_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
-    object_->AddRef();
-  }
-  bool Ready() const { return done_ != nullptr; }
-  bool Wait() const { return WaitForSingleObject(done_, kMarshalWaitMs) == WAIT_OBJECT_0; }
+      : kind_(kind), object_(base::ComRef<IAccessible>::Share(object)), wp_(wp),
+        done_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+  bool Ready() const { return static_cast<bool>(done_); }
+  bool Wait() const { return WaitForSingleObject(done_.get(), kMarshalWaitMs) == WAIT_OBJECT_0; }
   LRESULT Result() const { return result_; }
+  void AddRef() { InterlockedIncrement(&refs_); }
   void Release() {
     if (InterlockedDecrement(&refs_) == 0) delete this;
   }
 
   static void CALLBACK Run(PTP_CALLBACK_INSTANCE, void* param) {
-    auto* job = static_cast<MtaJob*>(param);
+    const base::ComRef<MtaJob> job(static_cast<MtaJob*>(param));  // the callback's reference
     // Joined for the marshalling only: the apartment itself lives on by our usage count.
     // (A pool thread someone left in a single-threaded apartment refuses; then the window's
     // thread answers by itself.)
     if (SUCCEEDED(Api().CoInitializeEx(nullptr, COINIT_MULTITHREADED))) {
       if (job->kind_ == kMarshal)
-        job->result_ = Api().LresultFromObject(__uuidof(IAccessible), job->wp_, job->object_);
+        job->result_ = Api().LresultFromObject(__uuidof(IAccessible), job->wp_, job->object_.get());
       else
-        Api().CoDisconnectObject(job->object_, 0);
+        Api().CoDisconnectObject(job->object_.get(), 0);
       Api().CoUninitialize();
     }
-    SetEvent(job->done_);
-    job->Release();
+    SetEvent(job->done_.get());
   }
 
   // Queued on the system pool with this library named as the callback's: the pool holds a
   // reference to the library while the callback runs, so a host that unloads the library
-  // after a wait gave up does not pull the code from under a late job.
+  // after a wait gave up does not pull the code from under a late job. The callback takes a
+  // reference of its own, which it gives back when it ends.
   bool Submit() {
+    auto callbacks = base::ComRef<MtaJob>::Share(this);
     TP_CALLBACK_ENVIRON environment;
     InitializeThreadpoolEnvironment(&environment);
     SetThreadpoolCallbackLibrary(&environment, ThisModule());
     const bool queued = TrySubmitThreadpoolCallback(&MtaJob::Run, this, &environment) != FALSE;
     DestroyThreadpoolEnvironment(&environment);
+    if (queued) callbacks.release();  // now Run's
     return queued;
   }
 
  private:
-  ~MtaJob() {
-    object_->Release();
-    if (done_) CloseHandle(done_);
-  }
-  volatile LONG refs_ = 2;
+  ~MtaJob() = default;
+  volatile LONG refs_ = 1;  // the maker's
   Kind kind_;
-  IAccessible* object_;
+  base::ComRef<IAccessible> object_;
   WPARAM wp_;
   LRESULT result_ = 0;
-  HANDLE done_;
+  base::UniqueKernelHandle done_;
 };
 
 // Runs one step on `object` on a pool thread in the multithreaded apartment and waits for
 // it (a few seconds at most); the marshalling's result, else 0.
 LRESULT RunInMta(MtaJob::Kind kind, IAccessible* object, WPARAM wp) {
-  MtaJob* job = nullptr;
+  base::ComRef<MtaJob> job;  // the waiting side's reference
   try {
-    job = new MtaJob(kind, object, wp);
+    job.reset(new MtaJob(kind, object, wp));
   } catch (...) {
     return 0;
   }
-  if (!job->Ready() || !job->Submit()) {
-    job->Release();
-    job->Release();
-    return 0;
-  }
-  const bool done = job->Wait();
-  const LRESULT result = done ? job->Result() : 0;
-  job->Release();
-  return result;
+  if (!job->Ready() || !job->Submit()) return 0;
+  return job->Wait() ? job->Result() : 0;
 }
 
 }  // namespace
 
-AccessibleHost::AccessibleHost(HWND form) : tree_(new AccessibleTree(form)) {}
+AccessibleHost::AccessibleHost(HWND form) : tree_(new AccessibleTree(form)) {}  // the maker's reference
 
 AccessibleHost::~AccessibleHost() {
   // Clients may keep their references for as long as they like: from now on the objects
@@ -218,14 +213,12 @@ AccessibleHost::~AccessibleHost() {
     // Out of memory: the boxes' objects live until their clients let them go.
   }
   for (accimpl::AccessibleObject* box : boxes) {
+    const base::ComRef<accimpl::AccessibleObject> held(box);  // the reference Registered took
     CutOff(box);
-    box->Release();
   }
-  if (form_object_) {
-    CutOff(form_object_);
-    form_object_->Release();
-  }
-  tree_->Release();
+  if (form_object_) CutOff(form_object_.get());
+  form_object_.reset();
+  tree_.reset();
   if (mta_cookie_) Api().CoDecrementMTAUsage(mta_cookie_);
   if (initialized_com_) Api().CoUninitialize();
 }
@@ -269,22 +262,20 @@ LRESULT AccessibleHost::Answer(IAccessible* object, WPARAM wp) {
 
 LRESULT AccessibleHost::AnswerForm(WPARAM wp) {
   if (!form_object_) {
-    form_object_ = MakeFormObject(tree_);
+    form_object_.reset(MakeFormObject(tree_.get()));
     if (!form_object_) return 0;
   }
-  if (LRESULT result = AnswerFromMta(form_object_, wp)) return result;
-  return Answer(form_object_, wp);
+  if (LRESULT result = AnswerFromMta(form_object_.get(), wp)) return result;
+  return Answer(form_object_.get(), wp);
 }
 
 LRESULT AccessibleHost::AnswerEdit(const EditObjectFacts& edit, WPARAM wp) {
   // The system's object of the box asks the box itself, so it is answered on the window's
   // thread in any case: the thread's own apartment serves.
-  IAccessible* object = nullptr;
-  if (FAILED(MakeEditObject(tree_, edit, __uuidof(IAccessible), reinterpret_cast<void**>(&object))))
+  base::ComRef<IAccessible> object;
+  if (FAILED(MakeEditObject(tree_.get(), edit, __uuidof(IAccessible), reinterpret_cast<void**>(object.put()))))
     return 0;
-  const LRESULT result = Answer(object, wp);
-  object->Release();
-  return result;
+  return Answer(object.get(), wp);
 }
 
 }  // namespace forms

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "AccessibleText.h"
+#include "base/ComRef.h"
 #include "Controls.h"
 #include "TextCodes_win.h"
 
@@ -119,7 +120,7 @@ class AccessibleHost {
   AccessibleHost(const AccessibleHost&) = delete;
   AccessibleHost& operator=(const AccessibleHost&) = delete;
 
-  AccessibleTree& Tree() { return *tree_; }
+  AccessibleTree& Tree() { return *tree_.get(); }
   // Answers WM_GETOBJECT(OBJID_CLIENT) of the form; 0 when it cannot.
   LRESULT AnswerForm(WPARAM wp);
   // Answers WM_GETOBJECT(OBJID_CLIENT) of an edit box with the named wrapper.
@@ -134,8 +135,8 @@ class AccessibleHost {
   // Drops COM's references to `object` in every apartment that may hold them.
   void CutOff(IAccessible* object);
 
-  AccessibleTree* tree_;
-  IAccessible* form_object_ = nullptr;
+  base::ComRef<AccessibleTree> tree_;
+  base::ComRef<IAccessible> form_object_;
   void* mta_cookie_ = nullptr;   // CoIncrementMTAUsage's, while held
   bool initialized_com_ = false;  // CoInitializeEx made here, undone here
 };
