@@ -76,7 +76,12 @@ int TForm::ShowModal() {
     auto finish = base::ScopeExit([&] {
       in_modal_ = false;
       g_innermost_run = outerRun;
-      if (HandleAllocated() && GetActiveWindow() != Handle()) activeBefore = nullptr;
+      // Another window took the activation meanwhile: the host's window is left where it is.
+      // The thread may still count the dialog as its active window until the deactivation
+      // reaches it, so the foreground is asked too; else the host's window would take the
+      // front back from the window the user just brought there.
+      if (HandleAllocated() && (GetActiveWindow() != Handle() || GetForegroundWindow() != Handle()))
+        activeBefore = nullptr;
       Hide();
       for (HWND w : disabled)
         if (IsWindow(w)) EnableWindow(w, TRUE);
