@@ -128,7 +128,7 @@ class EditAccessible final : public accimpl::AccessibleObject {
   // Until the form's window goes (its box goes with it, and a later window may reuse the
   // handle).
   bool Alive() const {
-    return tree_->Read([](const WideText&, DWORD, const std::vector<AccessibleEntry>&) {}) && IsWindow(edit_);
+    return tree_->Connected() && IsWindow(edit_);
   }
 
   base::ComRef<AccessibleTree> tree_;

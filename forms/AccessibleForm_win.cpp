@@ -298,7 +298,7 @@ class FormAccessible final : public accimpl::AccessibleObject {
   ~FormAccessible() override = default;
 
   bool Connected() const {
-    return tree_->Read([](const WideText&, DWORD, const std::vector<AccessibleEntry>&) {});
+    return tree_->Connected();
   }
 
   // Runs `f` on the snapshot; RPC_E_DISCONNECTED once the window went.

@@ -28,9 +28,6 @@ namespace accimpl {
 class AccessibleObject;
 }
 
-// Design texts reach screen readers through WideFromGbk (TextCodes_win.h), as they are
-// drawn.
-
 // One listed control, as published by the form.
 struct AccessibleEntry {
   const TControl* control = nullptr;  // identity only: never followed off the form's thread
@@ -76,6 +73,11 @@ class AccessibleTree {
   void Unregister(accimpl::AccessibleObject* object);
   // The registered objects still alive, each with a reference for the caller.
   std::vector<accimpl::AccessibleObject*> Registered();
+
+  // False once the window went (Disconnect).
+  bool Connected() const {
+    return Read([](const WideText&, DWORD, const std::vector<AccessibleEntry>&) {});
+  }
 
   // Runs `read` on the snapshot under the lock; false (and no call) once disconnected.
   // `read` must not wait on anything (no sent messages, no COM calls) while it runs.

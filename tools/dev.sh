@@ -74,13 +74,10 @@ cmd_test() {
   }
   # The win32 suite on a machine that runs no 32-bit code: inside the emulated guest.
   run_guest_ctest() {
-    local report="$junit/win32-guest.xml" rc started=$(date +%s)
+    local report="$junit/win32-guest.xml" rc
     "$ROOT/tools/guest/run.sh" "$report" $QZ_GUEST_CTEST_ARGS; rc=$?
-    local seconds=$(( $(date +%s) - started ))
     count_report win32 "$report" $rc; rc=$?
-    local phases="$ROOT/build/guest/share/phases" suite prefix
-    suite=$(sed -n 's/^suite //p' "$phases" 2>/dev/null); prefix=$(sed -n 's/^\(prefix [a-z]*\) \([0-9]*\)$/\1 in \2 s/p' "$phases" 2>/dev/null)
-    win32_line="win32: ran in an emulated 32-bit guest ($last_counts; $QZ_GUEST_SUITE_NAME in ${suite:-?} s; the guest ${seconds} s in all, ${prefix:-no prefix})"
+    win32_line="win32: ran in an emulated 32-bit guest ($last_counts; $QZ_GUEST_SUITE_NAME $(cat "$ROOT/build/guest/summary" 2>/dev/null || echo "no times"))"
     return $rc
   }
   step "native build (ASan+UBSan)" configure_build native-asan

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "base/ScopeExit.h"
+
 namespace qztest {
 
 std::string ToWindowsPath(const std::string& path) {
@@ -74,15 +76,13 @@ DialogSession::DialogSession(const LoginLibrary& library, SessionOptions options
 }
 
 void DialogSession::Run(LoginLibrary::ActiveLoginFn fn, SessionOptions options) {
-  struct Apartment {
-    bool entered;
-    ~Apartment() {
-      if (entered) CoUninitialize();
-    }
-  } apartment{options.apartment != HostApartment::kNone &&
-              SUCCEEDED(CoInitializeEx(nullptr, options.apartment == HostApartment::kSingleThreaded
-                                                    ? COINIT_APARTMENTTHREADED
-                                                    : COINIT_MULTITHREADED))};
+  const bool inApartment =
+      options.apartment != HostApartment::kNone &&
+      SUCCEEDED(CoInitializeEx(nullptr, options.apartment == HostApartment::kSingleThreaded ? COINIT_APARTMENTTHREADED
+                                                                                          : COINIT_MULTITHREADED));
+  auto leaveApartment = base::ScopeExit([inApartment] {
+    if (inApartment) CoUninitialize();
+  });
   UniqueWindow host;
   if (options.hostWindow) {
     host = CreatePlainWindow(options.hostTitle, 60, 60, 360, 240);
@@ -101,7 +101,7 @@ void DialogSession::Run(LoginLibrary::ActiveLoginFn fn, SessionOptions options) 
   }
   ended_ = true;
   // A host's thread goes on in its apartment after the call: kept so until the session ends.
-  if (apartment.entered) WaitUntil([this] { return leave_.load(); }, 120000);
+  if (inApartment) WaitUntil([this] { return leave_.load(); }, 120000);
 }
 
 HWND DialogSession::WaitForDialog(DWORD timeoutMs) {

@@ -3,7 +3,8 @@
 # code only: run.sh JUNIT_OUT [ctest arguments...]
 # One boot for the whole suite. The guest sees the host's / read-only (with a tmpfs overlay
 # for its writes) and writes its results to build/guest/share. Prints ctest's output, then
-# one line "guest: N s in the guest, suite M s". Exit status: ctest's, or 1 with the failed
+# one line "guest: ..." with its times (also kept in build/guest/summary for ./dev test's
+# summary). Exit status: ctest's, or 1 with the failed
 # step named (boot, prefix, display, report) and the guest's console shown.
 set -uo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
@@ -37,7 +38,7 @@ command -v qemu-system-x86_64 >/dev/null || failed_step parts "qemu-system-x86_6
 
 mkdir -p "$SHARE"
 rm -f "$SHARE"/{started,rc,rc.part,phases,win32.xml,ctest.log,failed-step,prefix.log,display.log,wine-start.log} \
-      "$SHARE"/wineprefix32.tar* "$CONSOLE"
+      "$SHARE"/wineprefix32.tar* "$CONSOLE" "$GUEST/summary"
 # The guest's init runs suite.sh from the share; it hands over to the tree's own script.
 {
   echo '#!/bin/bash'
@@ -70,5 +71,7 @@ fi
 [ -f "$SHARE/rc" ] && [ -f "$SHARE/win32.xml" ] ||
   failed_step report "the suite did not report$timed_out after $elapsed s"
 cp "$SHARE/win32.xml" "$junit_out"
-echo "guest: $elapsed s from start to power-off: boot, then $(paste -sd, "$SHARE/phases" | sed 's/,/ s, /g') s"
+echo "in $(sed -n 's/^suite //p' "$SHARE/phases") s; the guest $elapsed s from start to power-off, $(grep '^prefix' "$SHARE/phases") s" \
+  >"$GUEST/summary"
+echo "guest: the suite ran $(cat "$GUEST/summary")"
 exit "$(cat "$SHARE/rc")"
