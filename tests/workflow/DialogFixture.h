@@ -43,6 +43,19 @@ class DialogTest : public ::testing::Test {
   bool TypeInto(HWND box, const std::wstring& typed, const std::string& expected);
   // Waits until ActiveLogin has returned.
   bool WaitEnded(DWORD ms = 15000) { return session_->WaitEnded(ms); }
+  // Waits until ActiveLogin has returned while `front` is the window the user brought to
+  // the front. Without a window manager, a late focus event of an earlier test's window can
+  // hand the foreground to the desktop (which counts as no foreground window); the user would
+  // click the window again, and so does this wait.
+  bool WaitEndedWithInFront(HWND front, DWORD ms = 5000) {
+    return qztest::WaitUntil(
+        [&] {
+          if (session_->Ended()) return true;
+          if (GetForegroundWindow() == GetDesktopWindow()) SetForegroundWindow(front);
+          return false;
+        },
+        ms);
+  }
   // True when the dialog is still running after `ms` (checks a negative).
   bool StillRunningAfter(DWORD ms) { return !session_->WaitEnded(ms); }
 

@@ -14,7 +14,7 @@ TEST_F(WatchTest, AnotherWindowInFrontEndsTheDialogAndActivationIsLeftAlone) {
   Open();
   UniqueWindow other = CreatePlainWindow("another program", 700, 700, 300, 200);
   ASSERT_TRUE(BringToFront(other.get()));
-  EXPECT_TRUE(WaitEnded(5000));
+  EXPECT_TRUE(WaitEndedWithInFront(other.get()));
   EXPECT_TRUE(session_->HostEnabledAfter());
   EXPECT_FALSE(session_->HostActiveAfter());
   EXPECT_EQ(other.get(), GetForegroundWindow());
@@ -27,7 +27,7 @@ TEST_F(WatchTest, AWindowTitledLikeTheDialogCountsAsTheDialog) {
   EXPECT_TRUE(StillRunningAfter(1000));
   UniqueWindow other = CreatePlainWindow("another program", 720, 720, 300, 200);
   ASSERT_TRUE(BringToFront(other.get()));
-  EXPECT_TRUE(WaitEnded(5000));
+  EXPECT_TRUE(WaitEndedWithInFront(other.get()));
 }
 
 // 用户登录, another program's login window: a title of as many characters the system code
@@ -37,7 +37,7 @@ TEST_F(WatchTest, AnotherLoginWindowIsNotTakenForTheDialog) {
   Open();
   UniqueWindow other = CreatePlainWindow(std::wstring(L"\x7528\x6237\x767B\x5F55"), 700, 700, 300, 200);
   ASSERT_TRUE(BringToFront(other.get()));
-  EXPECT_TRUE(WaitEnded(5000));
+  EXPECT_TRUE(WaitEndedWithInFront(other.get()));
   EXPECT_EQ(other.get(), GetForegroundWindow());
 }
 
@@ -47,7 +47,7 @@ TEST_F(WatchTest, HostWithoutWindowStillGetsItsDialogAndEndsByTheWatch) {
   Open(options);
   UniqueWindow other = CreatePlainWindow("another program", 700, 700, 300, 200);
   ASSERT_TRUE(BringToFront(other.get()));
-  EXPECT_TRUE(WaitEnded(5000));
+  EXPECT_TRUE(WaitEndedWithInFront(other.get()));
 }
 
 }  // namespace
