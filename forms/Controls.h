@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "access/AccessibleRole.h"
+
 namespace pngimage {
 class TPNGObject;
 }
@@ -57,9 +59,6 @@ using TKeyPressEvent = std::function<void(TObject* sender, char& key)>;
 
 enum TAlign : uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
 
-// What a screen reader is told a control is. arNone keeps a control out of its form's
-// accessible tree (pictures, helpers without meaning of their own).
-enum TAccessibleRole : uint8_t { arNone, arStaticText, arPushButton, arLink, arEditText };
 // States a control knows beyond enabled, visible and focused, which the form knows itself.
 using TAccessibleStates = uint8_t;
 constexpr TAccessibleStates asPressed = 1, asProtected = 2;
@@ -245,9 +244,9 @@ class TControl : public TComponent {
 
   bool ReadProperty(const std::string& name, const DesignValue& value, DesignReader& reader) override;
 
-  // Accessibility: the form's accessible object (forms/Accessible_win.h) lists every visible
-  // control whose role is not arNone, in reading order, with these. The name is a design
-  // text (GBK): the one set here, else the control's own text.
+  // Accessibility: the form's accessible object (forms/access/AccessibleHost_win.h) lists
+  // every visible control whose role is not arNone, in reading order, with these. The name
+  // is a design text (GBK): the one set here, else the control's own text.
   virtual TAccessibleRole AccessibleRole() const { return arNone; }
   std::string AccessibleName() const { return accessible_name_.empty() ? AccessibleText() : accessible_name_; }
   void SetAccessibleName(std::string name) { accessible_name_ = std::move(name); }

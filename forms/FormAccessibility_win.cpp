@@ -5,9 +5,10 @@
 
 #include <algorithm>
 
-#include "AccessibleApi_win.h"
-#include "Accessible_win.h"
 #include "Forms.h"
+#include "TextCodes_win.h"
+#include "access/AccessibleApi_win.h"
+#include "access/AccessibleHost_win.h"
 
 namespace forms {
 

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "Accessible_win.h"
+#include "access/AccessibleHost_win.h"
 #include "FormMouse_win.h"
 #include "TextCodes_win.h"
 #include "WinHandles.h"

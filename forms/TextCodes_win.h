@@ -13,9 +13,13 @@
 
 #include <string>
 
-#include "WideText.h"
+#include "base/WideText.h"
 
 namespace forms {
+
+using base::HasText;
+using base::WideLength;
+using base::WideText;
 
 // The code page of every design text, whatever the system's is.
 constexpr UINT kDesignCodePage = 936;

@@ -3,9 +3,9 @@
 
 #include <functional>
 
-#include "DesignResource_win.h"
 #include "LoginRules.h"
-#include "ScaledArtwork_win.h"
+#include "assets/DesignResource_win.h"
+#include "assets/ScaledArtwork_win.h"
 #include "widgets/pngextra.h"
 
 TLoginFrm::TLoginFrm(forms::TComponent* owner) : forms::TForm(owner) {
@@ -13,10 +13,14 @@ TLoginFrm::TLoginFrm(forms::TComponent* owner) : forms::TForm(owner) {
   forms::RegisterStandardClasses();
   widgets::RegisterPngButtonClasses();
   RegisterHandlers();
-  ReadDesign(login::LoadPackedDesign("TLOGINFRM"));
+  ReadDesign(assets::LoadPackedDesign("TLOGINFRM"));
   BindControls();
-  // The scale is the one reading the design took from the screen, once per window.
-  login::UseScaledArtwork(*this);
+  // The scale is the one reading the design took from the screen, once per window; the
+  // background follows the client area.
+  assets::UseScaledArtwork(ScaleNumerator(), ScaleDenominator(), *img1,
+                           {{PNGButton1, "CLOSE_NORMAL", "CLOSE_OVER"},
+                            {btnland, "PILL_NORMAL", "PILL_OVER"},
+                            {btn_close, "PILL_NORMAL", "PILL_OVER"}});
 }
 
 TLoginFrm::~TLoginFrm() = default;

@@ -38,7 +38,7 @@ TEST(LoginDesignInflate, RoundTripsGzipAndZlib) {
   for (int windowBits : {16 + MAX_WBITS, MAX_WBITS}) {
     SCOPED_TRACE(windowBits);
     const std::vector<uint8_t> packed = Pack(text, windowBits);
-    EXPECT_EQ(login::InflateDesign(packed.data(), packed.size()), text);
+    EXPECT_EQ(assets::InflateDesign(packed.data(), packed.size()), text);
   }
 }
 
@@ -60,14 +60,14 @@ TEST(LoginDesignInflate, RefusesDamagedStreams) {
   trailing.push_back(0);
   cases.push_back({"bytes after the stream", trailing});
   for (const Case& c : cases)
-    EXPECT_THROW(login::InflateDesign(c.bytes.data(), c.bytes.size()), login::EDesignInflateError) << c.what;
+    EXPECT_THROW(assets::InflateDesign(c.bytes.data(), c.bytes.size()), assets::EDesignInflateError) << c.what;
 }
 
 TEST(LoginDesignInflate, StopsAtTheLimit) {
   const std::string text(100000, 'A');  // packs to a few hundred bytes
   const std::vector<uint8_t> packed = Pack(text, 16 + MAX_WBITS);
-  EXPECT_THROW(login::InflateDesign(packed.data(), packed.size(), 99999), login::EDesignInflateError);
-  EXPECT_EQ(login::InflateDesign(packed.data(), packed.size(), 100000).size(), 100000u);
+  EXPECT_THROW(assets::InflateDesign(packed.data(), packed.size(), 99999), assets::EDesignInflateError);
+  EXPECT_EQ(assets::InflateDesign(packed.data(), packed.size(), 100000).size(), 100000u);
 }
 
 }  // namespace

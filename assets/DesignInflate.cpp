@@ -6,7 +6,7 @@
 #include <climits>
 #include <cstdint>
 
-namespace login {
+namespace assets {
 
 namespace {
 // Ends the inflate stream on every path.
@@ -64,4 +64,4 @@ std::string InflateDesign(const uint8_t* data, size_t size, size_t limit) {
   return out;
 }
 
-}  // namespace login
+}  // namespace assets

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace login {
+namespace assets {
 
 int ChooseArtworkScale(int num, int den) {
   int chosen = 0;
@@ -14,4 +14,4 @@ int ChooseArtworkScale(int num, int den) {
   return chosen;
 }
 
-}  // namespace login
+}  // namespace assets

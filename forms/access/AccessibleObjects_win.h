@@ -9,7 +9,7 @@
 #include <new>
 
 #include "AccessibleApi_win.h"
-#include "Accessible_win.h"
+#include "AccessibleTree_win.h"
 
 namespace forms {
 

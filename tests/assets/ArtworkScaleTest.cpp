@@ -18,7 +18,7 @@ TEST(ArtworkScale, ExactScaleElseTheNextLargerElseTheLargest) {
       {2, 1, 200},    {26, 13, 200},  {101, 50, 200}, {5, 1, 200},  // past the largest
   };
   for (const auto& c : cases)
-    EXPECT_EQ(login::ChooseArtworkScale(c.num, c.den), c.want) << c.num << "/" << c.den;
+    EXPECT_EQ(assets::ChooseArtworkScale(c.num, c.den), c.want) << c.num << "/" << c.den;
 }
 
 }  // namespace

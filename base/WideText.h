@@ -1,13 +1,13 @@
-// UTF-16 text as the toolkit keeps it for the wide calls: a plain buffer with its
-// terminating NUL (std::wstring would link a second string implementation, some 35 KB, for
-// a few conversions). Portable: wchar_t is 16 bits on Windows and wider elsewhere, which the
+// UTF-16 text as the wide system calls take it: a plain buffer with its terminating NUL
+// (std::wstring would link a second string implementation, some 35 KB, for a few
+// conversions). Portable: wchar_t is 16 bits on Windows and wider elsewhere, which the
 // helpers here do not mind.
 #pragma once
 
 #include <cstddef>
 #include <vector>
 
-namespace forms {
+namespace base {
 
 using WideText = std::vector<wchar_t>;
 
@@ -21,4 +21,4 @@ inline int WideLength(const WideText& text) {
   return n;
 }
 
-}  // namespace forms
+}  // namespace base

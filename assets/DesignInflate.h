@@ -8,7 +8,7 @@
 
 #include "base/Failure.h"
 
-namespace login {
+namespace assets {
 
 // More than any design of this window could need; a corrupt stream stops here.
 constexpr size_t kMaxDesignBytes = 8u << 20;
@@ -22,4 +22,4 @@ class EDesignInflateError : public base::Failure {
 // corrupt or truncated stream, trailing bytes, or output beyond `limit`.
 std::string InflateDesign(const uint8_t* data, size_t size, size_t limit = kMaxDesignBytes);
 
-}  // namespace login
+}  // namespace assets

@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "Accessible_win.h"
+#include "TextCodes_win.h"
 
 namespace {
 
-TEST(AccessibleTextTest, DesignTextsAreReadAsGbk) {
+TEST(TextCodesTest, DesignTextsAreReadAsGbk) {
   // 用户登陆 and a GBK-only character (丮, 0x81 0x4D lies outside GB2312) come out whole.
   forms::WideText caption = forms::WideFromGbk("\xD3\xC3\xBB\xA7\xB5\xC7\xC2\xBD\x81\x4D");
   EXPECT_EQ(std::wstring(L"\x7528\x6237\x767B\x9646\x4E2E"), std::wstring(caption.data()));

@@ -4,7 +4,7 @@
 #include "base/ModuleResource_win.h"
 #include "forms/Design.h"
 
-namespace login {
+namespace assets {
 
 std::string LoadPackedDesign(const char* name) {
   const base::ResourceBytes packed = base::FindModuleResource(name);
@@ -12,4 +12,4 @@ std::string LoadPackedDesign(const char* name) {
   return InflateDesign(packed.data, packed.size);
 }
 
-}  // namespace login
+}  // namespace assets

@@ -2,9 +2,13 @@
 // tested natively.
 #pragma once
 
-#include "WideText.h"
+#include "base/WideText.h"
 
 namespace forms {
+
+using base::HasText;
+using base::WideLength;
+using base::WideText;
 
 // The name an edit box takes from its label: padding blanks between Chinese characters
 // ("密    码:") and a closing colon dropped.

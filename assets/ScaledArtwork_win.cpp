@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "ArtworkScale.h"
-#include "LoginFrmMain.h"
+#include "forms/ExtCtrls.h"
 #include "base/ModuleResource_win.h"
 #include "image/PngImage.h"
 #include "image/Resample.h"
 #include "widgets/pngextra.h"
 
-namespace login {
+namespace assets {
 namespace {
 
 using pngimage::TPNGObject;
@@ -80,13 +80,10 @@ class Redrawer {
 
 }  // namespace
 
-void UseScaledArtwork(TLoginFrm& form) {
-  const int num = form.ScaleNumerator(), den = form.ScaleDenominator();
+void UseScaledArtwork(int num, int den, forms::TImage& background, std::initializer_list<ScaledButton> buttons) {
   if (num == den || num <= 0 || den <= 0) return;
   Redrawer redraw(ChooseArtworkScale(num, den));
 
-  // The background fills the scaled window (img1 follows the client area).
-  forms::TImage& background = *form.img1;
   if (background.PictureWidth() > 0 && background.Width() > 0 && background.Height() > 0) {
     const auto design = [&] {
       return Picture{background.PictureWidth(), background.PictureHeight(), background.PictureRGBA()};
@@ -95,22 +92,13 @@ void UseScaledArtwork(TLoginFrm& form) {
                           redraw.Draw("BACKGROUND", design, background.Width(), background.Height()));
   }
 
-  const struct {
-    widgets::TPNGButton* button;
-    const char* normal;
-    const char* over;
-  } buttons[] = {
-      {form.PNGButton1, "CLOSE_NORMAL", "CLOSE_OVER"},
-      {form.btnland, "PILL_NORMAL", "PILL_OVER"},
-      {form.btn_close, "PILL_NORMAL", "PILL_OVER"},
-  };
-  for (const auto& b : buttons) {
+  for (const ScaledButton& b : buttons) {
     // Through the setters, so the faded copy is made from the redrawn normal image.
-    TPNGObject normal = redraw.Rescaled(b.button->ImageNormal(), b.normal, num, den);
-    TPNGObject over = redraw.Rescaled(b.button->ImageOver(), b.over, num, den);
+    TPNGObject normal = redraw.Rescaled(b.button->ImageNormal(), b.normalFamily, num, den);
+    TPNGObject over = redraw.Rescaled(b.button->ImageOver(), b.overFamily, num, den);
     if (!normal.Empty()) b.button->SetImageNormal(&normal);
     if (!over.Empty()) b.button->SetImageOver(&over);
   }
 }
 
-}  // namespace login
+}  // namespace assets

@@ -1,6 +1,5 @@
-// What a form tells screen readers (Microsoft Active Accessibility): the form's client
-// object, a dialog listing its controls as child elements, and the named wrapper over the
-// system's object of an edit box. Windows-only.
+// The snapshot a form's accessible objects answer from (Microsoft Active Accessibility):
+// what the form lists of its controls, published on the form's thread. Windows-only.
 //
 // Threads: the objects may be called on any thread (through COM proxies, or directly by a
 // client in the same apartment), also while the form's thread is busy, for example in a
@@ -11,16 +10,10 @@
 
 #include <windows.h>
 
-#include <cstdint>
-#include <string>
 #include <vector>
 
+#include "AccessibleRole.h"
 #include "AccessibleText.h"
-#include "base/ComRef.h"
-#include "Controls.h"
-#include "TextCodes_win.h"
-
-struct IAccessible;
 
 namespace forms {
 
@@ -30,7 +23,7 @@ class AccessibleObject;
 
 // One listed control, as published by the form.
 struct AccessibleEntry {
-  const TControl* control = nullptr;  // identity only: never followed off the form's thread
+  const void* control = nullptr;  // the form's control, for identity only: never followed
   TAccessibleRole role = arNone;
   WideText name;
   DWORD state = 0;   // STATE_SYSTEM_* flags
@@ -110,37 +103,5 @@ class AccessibleTree {
 // one of the form's before anything is done).
 constexpr UINT kAccessibleActionMessage = WM_APP + 0x2A1;
 constexpr WPARAM kAccessibleDoDefault = 0, kAccessibleTakeFocus = 1;
-
-// The form's side while its window lives and a screen reader has asked for it: the COM
-// apartment the objects live in, the form's object, the snapshot. Made on the form's
-// thread at the first WM_GETOBJECT; destroyed there before the window goes, which cuts
-// every client off.
-class AccessibleHost {
- public:
-  explicit AccessibleHost(HWND form);
-  ~AccessibleHost();
-  AccessibleHost(const AccessibleHost&) = delete;
-  AccessibleHost& operator=(const AccessibleHost&) = delete;
-
-  AccessibleTree& Tree() { return *tree_.get(); }
-  // Answers WM_GETOBJECT(OBJID_CLIENT) of the form; 0 when it cannot.
-  LRESULT AnswerForm(WPARAM wp);
-  // Answers WM_GETOBJECT(OBJID_CLIENT) of an edit box with the named wrapper.
-  LRESULT AnswerEdit(const EditObjectFacts& edit, WPARAM wp);
-  // The window went without this host being destroyed first: answer errors from now on.
-  void Disconnect() { tree_->Disconnect(); }
-
- private:
-  LRESULT Answer(IAccessible* object, WPARAM wp);
-  LRESULT AnswerFromMta(IAccessible* object, WPARAM wp);
-  bool EnsureMta();
-  // Drops COM's references to `object` in every apartment that may hold them.
-  void CutOff(IAccessible* object);
-
-  base::ComRef<AccessibleTree> tree_;
-  base::ComRef<IAccessible> form_object_;
-  void* mta_cookie_ = nullptr;   // CoIncrementMTAUsage's, while held
-  bool initialized_com_ = false;  // CoInitializeEx made here, undone here
-};
 
 }  // namespace forms

@@ -1,7 +1,7 @@
 // Which of the stored picture scales the login window draws its pictures from. Portable.
 #pragma once
 
-namespace login {
+namespace assets {
 
 // The scales, in percent, the library carries the window's pictures at: 100 is the
 // design's own (inside the design), the others are resources "<PICTURE>_<percent>".
@@ -12,4 +12,4 @@ constexpr int kArtworkScales[] = {100, 125, 150, 175, 200};
 // the largest.
 int ChooseArtworkScale(int num, int den);
 
-}  // namespace login
+}  // namespace assets

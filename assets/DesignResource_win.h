@@ -4,10 +4,10 @@
 
 #include <string>
 
-namespace login {
+namespace assets {
 
 // The inflated text of the RCDATA resource `name` of the module this code is linked
 // into. Throws (forms::EDesignError) when it is missing, or EDesignInflateError.
 std::string LoadPackedDesign(const char* name);
 
-}  // namespace login
+}  // namespace assets
