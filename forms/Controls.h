@@ -55,6 +55,8 @@ using TNotifyEvent = std::function<void(TObject* sender)>;
 using TMouseEvent = std::function<void(TObject* sender, TMouseButton, TShiftState, int x, int y)>;
 using TMouseMoveEvent = std::function<void(TObject* sender, TShiftState, int x, int y)>;
 using TKeyEvent = std::function<void(TObject* sender, uint16_t& key, TShiftState)>;
+// Shift, Ctrl and Alt as held for the key message being handled.
+TShiftState KeyShift();
 using TKeyPressEvent = std::function<void(TObject* sender, char& key)>;
 
 enum TAlign : uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
@@ -231,6 +233,16 @@ class TControl : public TComponent {
   void SetAlign(TAlign align);
   TControlStyle ControlStyle() const { return control_style_; }
 
+  // The keyboard's way through a form (TForm::SelectNext): the controls with a tab stop, in
+  // TabOrder. A windowless one has the focus through its form's window.
+  int TabOrder() const { return tab_order_; }
+  void SetTabOrder(int order) { tab_order_ = order; }
+  bool TabStop() const { return tab_stop_; }
+  void SetTabStop(bool stop) { tab_stop_ = stop; }
+  // Where the form draws the focus cue of this control while it has the focus without a
+  // window of its own, in the control's client coordinates (it may reach past the bounds).
+  virtual RECT FocusCueRect() const { return ClientRect(); }
+
   // Invalidates the control's area of its parent.
   void Invalidate();
   // Invalidates and has the parent repaint that area now, before returning.
@@ -251,8 +263,9 @@ class TControl : public TComponent {
   std::string AccessibleName() const { return accessible_name_.empty() ? AccessibleText() : accessible_name_; }
   void SetAccessibleName(std::string name) { accessible_name_ = std::move(name); }
   virtual TAccessibleStates AccessibleStates() const { return 0; }
-  // A screen reader's "do it": exactly what a click does (the control's own click step and
-  // OnClick), and nothing while the control is disabled or hidden.
+  // A screen reader's "do it", and Enter or Space on the focused control: exactly what a
+  // click does (the control's own click step and OnClick), and nothing while the control is
+  // disabled or hidden.
   void DoDefaultAction() {
     if (Enabled() && Visible()) Click();
   }
@@ -298,6 +311,8 @@ class TControl : public TComponent {
   bool parent_font_ = true;
   TCursor cursor_ = crDefault;
   TAlign align_ = alNone;
+  int tab_order_ = -1;
+  bool tab_stop_ = false;
   TControlStyle control_style_ = csCaptureMouse | csClickEvents | csDoubleClicks;
   bool following_parent_font_ = false;  // set while copying the parent's font
   TFont font_;

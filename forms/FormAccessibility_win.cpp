@@ -86,12 +86,28 @@ std::vector<AccessibleEntry> TForm::AccessibleEntries() const {
     } else {
       e.z = order;
       if (c == hover) e.state |= STATE_SYSTEM_HOTTRACKED;
+      if (c->TabStop()) e.state |= STATE_SYSTEM_FOCUSABLE;
+      if (c == active_control_ && focus == Handle()) e.state |= STATE_SYSTEM_FOCUSED;
     }
     list.push_back(std::move(e));
   }
   const std::vector<int> rows = SortReadingOrder(list);
   NameBoxesFromLabels(list, rows);
   return list;
+}
+
+void TForm::AnnounceFocus() {
+  if (!HandleAllocated()) return;
+  try {
+    // The snapshot first, so that a reader asking at once finds the focused state.
+    AccessibleChanged();
+    const std::vector<AccessibleEntry> entries = AccessibleEntries();
+    for (size_t i = 0; i < entries.size(); ++i)
+      if (entries[i].control == active_control_)
+        NotifyWinEvent(EVENT_OBJECT_FOCUS, Handle(), OBJID_CLIENT, static_cast<LONG>(i + 1));
+  } catch (...) {
+    // Out of memory: the reader finds the focus when it asks.
+  }
 }
 
 void TForm::AccessibleChanged() {
@@ -137,8 +153,12 @@ void TForm::RunAccessibleAction(WPARAM what, LPARAM which) {
   TControl* control = *it;
   if (control->AccessibleRole() == arNone) return;
   if (what == kAccessibleTakeFocus) {
-    auto* w = dynamic_cast<TWinControl*>(control);
-    if (w && w->Enabled() && w->Visible()) w->SetFocus();
+    if (!control->TabStop() || !control->Enabled() || !control->Visible()) return;
+    if (auto* w = dynamic_cast<TWinControl*>(control)) {
+      w->SetFocus();
+    } else {
+      SetActiveControl(control);
+    }
     return;
   }
   if (what == kAccessibleDoDefault && (control->AccessibleRole() == arPushButton || control->AccessibleRole() == arLink))

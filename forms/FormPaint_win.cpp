@@ -1,4 +1,5 @@
-// The form painted: its colour, then its windowless controls, double-buffered.
+// The form painted: its colour, then its windowless controls, then the focus cue of the
+// focused one, double-buffered.
 #include "Forms.h"
 
 #include <algorithm>
@@ -28,6 +29,11 @@ void TForm::Paint(HDC dc, const RECT& area) {
     IntersectClipRect(memory.get(), 0, 0, g->Width(), g->Height());
     TCanvas canvas(memory.get());
     g->PaintOn(canvas);
+  }
+  if (TControl* focused = FocusCueControl()) {
+    RECT cue = focused->FocusCueRect();
+    OffsetRect(&cue, focused->Left(), focused->Top());
+    ::DrawFocusRect(memory.get(), &cue);
   }
   BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, memory.get(), area.left, area.top,
          SRCCOPY);

@@ -128,6 +128,12 @@ HWND TForm::CreateWindowHandle(HWND) {
 
 void TForm::HandleCreated() {
   HWND h = Handle();
+  // The keyboard cues start hidden, unless the user asked to see them always; the keyboard
+  // shows them (TabFrom). The window's own state is set to match.
+  BOOL cuesAlways = FALSE;
+  SystemParametersInfoW(SPI_GETKEYBOARDCUES, 0, &cuesAlways, 0);
+  SendMessageW(h, WM_CHANGEUISTATE, MAKEWPARAM(cuesAlways ? UIS_CLEAR : UIS_SET, UISF_HIDEFOCUS), 0);
+  focus_cues_hidden_ = !cuesAlways;
   if (transparent_color_) {
     SetWindowLongA(h, GWL_EXSTYLE, GetWindowLongA(h, GWL_EXSTYLE) | WS_EX_LAYERED);
     SetLayeredWindowAttributes(h, ColorToRGB(transparent_color_value_), 0, LWA_COLORKEY);
@@ -237,6 +243,26 @@ LRESULT TForm::HandleMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_ACTIVATE:
       if (LOWORD(wp) != WA_INACTIVE && !HIWORD(wp) && FocusActiveControl()) return 0;
       break;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      if (FormKeyDown(msg, wp, lp)) return 0;
+      break;
+    case WM_SETFOCUS:
+      // A windowless control has the focus through this window.
+      if (active_control_ && !dynamic_cast<TWinControl*>(active_control_)) {
+        InvalidateFocusCue(active_control_);
+        AnnounceFocus();
+      }
+      return 0;
+    case WM_KILLFOCUS:
+      InvalidateFocusCue(active_control_);
+      return 0;
+    case WM_UPDATEUISTATE:
+      if (HIWORD(wp) & UISF_HIDEFOCUS) {
+        if (LOWORD(wp) == UIS_SET) SetFocusCuesHidden(true);
+        if (LOWORD(wp) == UIS_CLEAR) SetFocusCuesHidden(false);
+      }
+      break;  // the system keeps the window's own state and tells the children
     case WM_CLOSE:
       Close();
       return 0;

@@ -41,10 +41,6 @@ class TWinControl : public TControl {
   void InsertControl(TControl* control);
   void RemoveControl(TControl* control);
 
-  int TabOrder() const { return tab_order_; }
-  void SetTabOrder(int order) { tab_order_ = order; }
-  bool TabStop() const { return tab_stop_; }
-  void SetTabStop(bool stop) { tab_stop_ = stop; }
   // Gives the keyboard focus to this control's window.
   virtual void SetFocus();
   bool Focused() const;
@@ -81,8 +77,6 @@ class TWinControl : public TControl {
  private:
   UniqueWindow window_;
   std::vector<TControl*> controls_;
-  int tab_order_ = -1;
-  bool tab_stop_ = false;
 };
 
 enum TBorderStyle : uint8_t { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
@@ -145,13 +139,22 @@ class TForm : public TWinControl {
   // Asks the form to close: inside a modal run, ends it with mrCancel.
   void Close();
 
-  // The windowed control that has (or gets on activation) the keyboard focus.
-  TWinControl* ActiveControl() const { return active_control_; }
-  void SetActiveControl(TWinControl* control);
-  // Moves the focus to the next (or previous) tab stop after `from`, cycling.
-  void SelectNext(TWinControl* from, bool forward);
+  // The control that has (or gets on activation) the keyboard focus. A windowless one has it
+  // through the form's window, which then draws its focus cue (FocusCueRect) while the
+  // window's keyboard cues are on (WM_UPDATEUISTATE, UISF_HIDEFOCUS).
+  TControl* ActiveControl() const { return active_control_; }
+  void SetActiveControl(TControl* control);
+  // Moves the focus to the next (or previous) tab stop after `from`, cycling; disabled and
+  // hidden controls are passed over.
+  void SelectNext(TControl* from, bool forward);
+  // The same for the Tab key: the keyboard is in use, so the keyboard cues show from now on.
+  void TabFrom(TControl* from, bool forward);
 
   TNotifyEvent OnShow;
+  // Keys the form's own window receives (a windowless control has the focus), before the
+  // form's own keys: Tab and Shift+Tab, Enter or Space on the focused control. Setting the key
+  // to 0 swallows it.
+  TKeyEvent OnKeyDown;
 
   // The handler table the design's event properties name, one handler of any event kind
   // per name; register before reading.
@@ -224,7 +227,16 @@ class TForm : public TWinControl {
   void Paint(HDC dc, const RECT& area);
   void PlaceOnScreen();
   bool FocusActiveControl();
-  std::vector<TWinControl*> TabList() const;
+  std::vector<TControl*> TabList() const;
+  // A key for the form's own window; true when it was used.
+  bool FormKeyDown(UINT msg, WPARAM wp, LPARAM lp);
+  // The windowless control whose focus cue shows now, if any.
+  TControl* FocusCueControl() const;
+  void InvalidateFocusCue(TControl* control);
+  // The window's keyboard cue state changed to `hidden` (UISF_HIDEFOCUS).
+  void SetFocusCuesHidden(bool hidden);
+  // Tells screen readers a windowless control has the focus (EVENT_OBJECT_FOCUS).
+  void AnnounceFocus();
   void ReadNode(const DesignNode& node, TWinControl* parent, std::vector<TComponent*>& created, Reader& reader);
   std::vector<AccessibleEntry> AccessibleEntries() const;
   TControl* HoveredControl() const;  // the windowless control under the pointer, if any
@@ -248,7 +260,8 @@ class TForm : public TWinControl {
   int modal_result_ = mrNone;
   bool in_modal_ = false;
   std::exception_ptr failure_;
-  TWinControl* active_control_ = nullptr;
+  TControl* active_control_ = nullptr;
+  bool focus_cues_hidden_ = true;  // the window's UISF_HIDEFOCUS
 
   NameTable<THandler> handlers_;
 

@@ -78,6 +78,12 @@ class TRzEdit : public TWinControl {
   WNDPROC base_proc_ = nullptr;
 };
 
+// The focus cue of a label that is a link: around its text, clear of the glyphs.
+inline RECT LinkFocusCue(RECT text) {
+  InflateRect(&text, 2, 2);
+  return text;
+}
+
 // Plain one-line text with no background of its own, sized to its text. The caption is a
 // design text (GBK), drawn and measured as UTF-16 on a system of any code page.
 class TRzLabel : public TGraphicControl {
@@ -99,6 +105,7 @@ class TRzLabel : public TGraphicControl {
 
   // Text for screen readers; a label that can be clicked is a link.
   TAccessibleRole AccessibleRole() const override { return OnClick ? arLink : arStaticText; }
+  RECT FocusCueRect() const override { return LinkFocusCue(ClientRect()); }
 
  protected:
   void Paint() override;
@@ -129,6 +136,7 @@ class TbsSkinTextLabel : public TGraphicControl {
 
   // Text for screen readers; a label that can be clicked is a link.
   TAccessibleRole AccessibleRole() const override { return OnClick ? arLink : arStaticText; }
+  RECT FocusCueRect() const override { return LinkFocusCue(ClientRect()); }
 
  protected:
   void Paint() override;

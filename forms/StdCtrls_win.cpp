@@ -16,14 +16,6 @@ namespace forms {
 
 namespace {
 
-TShiftState KeyShift() {
-  TShiftState s = 0;
-  if (GetKeyState(VK_SHIFT) < 0) s |= ssShift;
-  if (GetKeyState(VK_CONTROL) < 0) s |= ssCtrl;
-  if (GetKeyState(VK_MENU) < 0) s |= ssAlt;
-  return s;
-}
-
 // The window's input context, released again when the scope ends.
 struct ImeContextTraits {
   using Handle = HIMC;
@@ -201,7 +193,7 @@ LRESULT TRzEdit::WindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       if (OnKeyDown) OnKeyDown(this, key, shift);
       if (key == 0) return 0;
       if (key == VK_TAB && msg == WM_KEYDOWN && !(shift & (ssCtrl | ssAlt))) {
-        if (TForm* form = ParentForm(this)) form->SelectNext(this, !(shift & ssShift));
+        if (TForm* form = ParentForm(this)) form->TabFrom(this, !(shift & ssShift));
         return 0;
       }
       wp = key;

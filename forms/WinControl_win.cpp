@@ -67,9 +67,9 @@ void TWinControl::SetBounds(int left, int top, int width, int height) {
 
 bool TWinControl::ReadProperty(const std::string& name, const DesignValue& value, DesignReader& reader) {
   if (name == "TabOrder") {
-    tab_order_ = value.AsInt();
+    SetTabOrder(value.AsInt());
   } else if (name == "TabStop") {
-    tab_stop_ = value.AsBool();
+    SetTabStop(value.AsBool());
   } else {
     return TControl::ReadProperty(name, value, reader);
   }

@@ -2,6 +2,7 @@
 #include "LoginFrmMain.h"
 
 #include <functional>
+#include <initializer_list>
 
 #include "LoginRules.h"
 #include "assets/DesignResource_win.h"
@@ -46,4 +47,15 @@ void TLoginFrm::BindControls() {
   QZ_LOGIN_CONTROLS(QZ_BIND_CONTROL)
 #undef QZ_BIND_CONTROL
   PNGButton1->SetAccessibleName(loginrules::kCloseButtonName);
+  // Every control a user can click is reached from the keyboard too, in this order (the
+  // boxes keep the places the design gives them, first and second).
+  const std::initializer_list<forms::TControl*> tabOrder = {
+      edUserName, edPassword, btnland, btn_close, LKlbRegedit, bslklbPassword, PNGButton1};
+  int order = 0;
+  for (forms::TControl* stop : tabOrder) {
+    stop->SetTabStop(true);
+    stop->SetTabOrder(order++);
+  }
+  // Keys that reach the window itself, while a button or a link has the focus.
+  OnKeyDown = Handler(this, &TLoginFrm::FormKeyDown);
 }

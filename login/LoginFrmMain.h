@@ -60,6 +60,9 @@ class TLoginFrm : public forms::TForm {
   QZ_LOGIN_HANDLERS(QZ_DECLARE_HANDLER)
 #undef QZ_DECLARE_HANDLER
 
+  // Esc while a button or a link has the focus (the boxes see their own keys).
+  void FormKeyDown(forms::TObject* Sender, uint16_t& Key, forms::TShiftState Shift);
+
   // Account companion launcher.
   bool CallUserRegister();
   bool CallUserRetrievePassword();

@@ -78,6 +78,13 @@ void TLoginFrm::edPasswordKeyDown(forms::TObject* Sender, uint16_t& Key, forms::
   if (Key == loginrules::kKeyEnter && btnland->Enabled()) btnlandClick(Sender);
 }
 
+void TLoginFrm::FormKeyDown(forms::TObject* Sender, uint16_t& Key, forms::TShiftState /*Shift*/) {
+  if (Key == loginrules::kKeyEsc) {
+    Key = 0;
+    btn_closeClick(Sender);
+  }
+}
+
 void TLoginFrm::btnlandClick(forms::TObject* /*Sender*/) {
   {
     // Read once: nothing between the check and the post lets the user type.

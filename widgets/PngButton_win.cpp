@@ -151,8 +151,20 @@ void TPNGButton::DrawLook(const TPNGObject& image, const ContentPlacement& at) {
   canvas.SetBrushStyle(forms::bsClear);
   if (!image.Empty()) canvas.Draw(at.image.x, at.image.y, image);
   if (FPhase == pbpDisabled) canvas.Font().SetColor(forms::clGrayText);
-  if (!FCaption.empty())
+  if (!FCaption.empty()) {
     canvas.TextRect(RECT{clip.left, clip.top, clip.right, clip.bottom}, at.caption.x, at.caption.y, FCaption);
+    const SIZE extent = canvas.TextExtent(FCaption);
+    caption_box_ = RECT{at.caption.x, at.caption.y, at.caption.x + extent.cx, at.caption.y + extent.cy};
+  }
+}
+
+RECT TPNGButton::FocusCueRect() const {
+  const RECT client = ClientRect();
+  if (FCaption.empty() || IsRectEmpty(&caption_box_)) return client;
+  RECT around = caption_box_;
+  InflateRect(&around, 3, 2);
+  RECT inside;
+  return IntersectRect(&inside, &around, &client) ? inside : client;
 }
 
 void TPNGButton::Paint() {

@@ -51,6 +51,9 @@ class TPNGButton : public forms::TGraphicControl {
   // A push button for screen readers, named by its caption unless given a name.
   forms::TAccessibleRole AccessibleRole() const override { return forms::arPushButton; }
   forms::TAccessibleStates AccessibleStates() const override { return PressedLook() ? forms::asPressed : 0; }
+  // The focus cue: just around the caption where it was last painted, as on a push button;
+  // around the whole button without a caption.
+  RECT FocusCueRect() const override;
 
   // Interaction state, for the window that hosts the button and for tests.
   TPNGButtonPhase Phase() const { return FPhase; }
@@ -97,6 +100,7 @@ class TPNGButton : public forms::TGraphicControl {
   pngimage::TPNGObject FImageOver;
   forms::TNotifyEvent FOnMouseEnter;
   forms::TNotifyEvent FOnMouseExit;
+  RECT caption_box_{};  // where the caption was last painted; empty before
 };
 
 // Anchors a design may give a captioned button; kept for the design, not acted upon.

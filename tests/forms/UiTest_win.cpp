@@ -390,6 +390,53 @@ TEST_F(ShownForm, FocusStartsAtTheFirstTabStopAndTabCycles) {
   DestroyWindow(other);
 }
 
+// Windowless controls with a tab stop take the focus through the form's window, in tab
+// order among the boxes; Enter and Space click the focused one once per press; a disabled or
+// hidden one is passed over and cannot be clicked from the keyboard.
+TEST_F(ShownForm, WindowlessTabStopsTakeTheFocusAndClickOnEnterOrSpace) {
+  a->SetTabStop(true);
+  a->SetTabOrder(2);
+  b->SetTabStop(true);
+  b->SetTabOrder(3);
+  ShowInFront();
+  ASSERT_TRUE(WaitUntil([&] { return GetFocus() == first->Handle(); }));
+  auto focusOn = [&](TControl* c) {
+    auto* w = dynamic_cast<TWinControl*>(c);
+    return WaitUntil([&] { return form->ActiveControl() == c && GetFocus() == (w ? w->Handle() : form->Handle()); });
+  };
+  struct Step {
+    std::initializer_list<WORD> keys;
+    TControl* focus;
+  };
+  const Step cycle[] = {
+      {{VK_TAB}, second}, {{VK_TAB}, a}, {{VK_TAB}, b}, {{VK_TAB}, first},
+      {{VK_SHIFT, VK_TAB}, b}, {{VK_SHIFT, VK_TAB}, a},
+  };
+  for (const Step& step : cycle) {
+    qztest::PressChord(step.keys);
+    ASSERT_TRUE(focusOn(step.focus)) << "focus did not reach " << step.focus->Name();
+  }
+  log.clear();
+  qztest::PressKey(VK_RETURN);
+  qztest::PressKey(VK_SPACE);
+  ExpectLog({"click probeA", "click probeA"});
+
+  b->SetEnabled(false);
+  qztest::PressKey(VK_TAB);
+  EXPECT_TRUE(focusOn(first)) << "the disabled probe was not passed over";
+  qztest::PressChord({VK_SHIFT, VK_TAB});
+  EXPECT_TRUE(focusOn(a));
+  a->SetEnabled(false);  // disabled while it has the focus: the keys do nothing
+  log.clear();
+  qztest::PressKey(VK_RETURN);
+  qztest::PressKey(VK_SPACE);
+  b->SetEnabled(true);
+  b->SetVisible(false);
+  qztest::PressKey(VK_TAB);
+  EXPECT_TRUE(focusOn(first)) << "the hidden probe was not passed over";
+  ExpectLog({});
+}
+
 TEST_F(ShownForm, KeyPressSeesEachByteAndAZeroSwallowsTheCharacter) {
   std::vector<unsigned char> seenFirst, seenSecond;
   // Like a user-name box: 'x' and every byte from 128 up are swallowed.

@@ -28,10 +28,6 @@ RECT OnScreen(HWND dialog, const RECT& client) {
 
 // ---- the tree --------------------------------------------------------------------------
 
-// Child ids in reading order: the title row, then each box's row, then the buttons.
-constexpr LONG kTitle = 1, kCross = 2, kUserLabel = 3, kUserBoxId = 4, kRegister = 5, kPasswordLabel = 6,
-               kPasswordBoxId = 7, kForgot = 8, kLogin = 9, kExit = 10, kChildCount = 10;
-
 struct TreeRow {
   LONG id;
   LONG role;

@@ -17,6 +17,11 @@ namespace wf {
 // A point of the window over no control: the panel left of the buttons.
 constexpr POINT kBackground{20, 120};
 
+// The dialog's child ids for screen readers, in reading order: the title row, then each
+// box's row, then the buttons.
+constexpr LONG kTitle = 1, kCross = 2, kUserLabel = 3, kUserBoxId = 4, kRegister = 5, kPasswordLabel = 6,
+               kPasswordBoxId = 7, kForgot = 8, kLogin = 9, kExit = 10, kChildCount = 10;
+
 std::string ExpectedRequest(const std::string& body);
 
 class DialogTest : public ::testing::Test {

@@ -423,25 +423,6 @@ TEST(LoginDialog, PointerShapes) {
   });
 }
 
-// Tab and Shift+Tab move the focus between the two boxes, and only between them.
-TEST(LoginDialog, TabMovesBetweenTheBoxes) {
-  ASSERT_TRUE(Entry());
-  RunDialogOnThisThread(Entry(), [&](HWND dlg) {
-    ASSERT_NE(dlg, nullptr);
-    const DWORD owner = GetWindowThreadProcessId(dlg, nullptr);
-    const HWND user = EditBox(dlg, 0), password = EditBox(dlg, 1);
-    ASSERT_NE(password, nullptr);
-    auto focusIs = [&](HWND want) { return WaitFor([&] { return FocusOfThread(owner) == want; }); };
-    ASSERT_TRUE(focusIs(user));
-    PressChord({VK_TAB});
-    EXPECT_TRUE(focusIs(password)) << "Tab";
-    PressChord({VK_TAB});
-    EXPECT_TRUE(focusIs(user)) << "Tab from the last box cycles";
-    PressChord({VK_SHIFT, VK_TAB});
-    EXPECT_TRUE(focusIs(password)) << "Shift+Tab";
-  });
-}
-
 // A window of the host lies under the dialog, filled with a colour the artwork never
 // uses: not one pixel of it may show through the 320 x 180 rectangle, and no click
 // may fall through.

@@ -1,6 +1,7 @@
-// Saves three looks of the dialog as BMP files in the directory given as the argument:
+// Saves four looks of the dialog as BMP files in the directory given as the argument:
 // links.bmp (pointer over the password-recovery link), faded.bmp (login button during a
-// slow post) and msgbox.bmp (the message about a short user name).
+// slow post), msgbox.bmp (the message about a short user name) and keyboard.bmp (the
+// password-recovery link reached with Tab, its focus cue showing).
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -58,7 +59,7 @@ void Settle(HWND dialog, const RECT& area) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  Watchdog dog(60000, "workflow_shots");
+  Watchdog dog(60000, "dialog_shots");
   const std::string dir = argc > 1 ? argv[1] : ".";
   LoginLibrary library;
   if (!library.ActiveLogin()) {
@@ -106,6 +107,19 @@ int main(int argc, char** argv) {
       Save(Around(dialog, box), dir + "\\msgbox.bmp");
       DismissMessageBox(box);
     }
+    PressKey(VK_ESCAPE);
+    session.WaitEnded();
+  }
+  {
+    SetCursorPos(0, 0);
+    DialogSession session(library);
+    HWND dialog = Open(session);
+    if (!dialog) return 1;
+    TypeText(L"alice");
+    // Password box, login button, exit button, registration link, password link.
+    for (int i = 0; i < 5; ++i) PressKey(VK_TAB);
+    Settle(dialog, RECT{250, 50, 320, 105});
+    Save(Around(dialog), dir + "\\keyboard.bmp");
     PressKey(VK_ESCAPE);
     session.WaitEnded();
   }
