@@ -2,7 +2,7 @@
 // counted build (its operator new and delete counted), what its code holds is the same
 // after every call however a reader read the dialog, and it is back to that figure as soon
 // as the call has returned, even while the reader still holds every object it was given.
-// (The system's own memory is not judged here: bench/workflow/ReaderResidueBench_win.cpp
+// (The system's own memory is not judged here: bench/login/ReaderResidueBench_win.cpp
 // prints it beside controls.)
 #include <gtest/gtest.h>
 
