@@ -78,15 +78,22 @@ class TRzEdit : public TWinControl {
   WNDPROC base_proc_ = nullptr;
 };
 
-// The focus cue of a label that is a link: around its text, clear of the glyphs.
-inline RECT LinkFocusCue(RECT text) {
-  InflateRect(&text, 2, 2);
-  return text;
-}
+// What the two kinds of label share: text for screen readers, a link once it can be
+// clicked, whose focus cue lies around its text, clear of the glyphs.
+class TLabelControl : public TGraphicControl {
+ public:
+  using TGraphicControl::TGraphicControl;
+  TAccessibleRole AccessibleRole() const override { return OnClick ? arLink : arStaticText; }
+  RECT FocusCueRect() const override {
+    RECT around = ClientRect();
+    InflateRect(&around, 2, 2);
+    return around;
+  }
+};
 
 // Plain one-line text with no background of its own, sized to its text. The caption is a
 // design text (GBK), drawn and measured as UTF-16 on a system of any code page.
-class TRzLabel : public TGraphicControl {
+class TRzLabel : public TLabelControl {
  public:
   explicit TRzLabel(TComponent* owner);
 
@@ -102,10 +109,6 @@ class TRzLabel : public TGraphicControl {
 
   bool ReadProperty(const std::string& name, const DesignValue& value, DesignReader& reader) override;
   void Loaded() override;
-
-  // Text for screen readers; a label that can be clicked is a link.
-  TAccessibleRole AccessibleRole() const override { return OnClick ? arLink : arStaticText; }
-  RECT FocusCueRect() const override { return LinkFocusCue(ClientRect()); }
 
  protected:
   void Paint() override;
@@ -124,7 +127,7 @@ class TRzLabel : public TGraphicControl {
 // Text lines drawn in the label's own font without background; sizes itself to the text.
 // A change of its font (style, colour, ...) resizes and repaints it at once. The lines are
 // design texts (GBK), drawn and measured as UTF-16 on a system of any code page.
-class TbsSkinTextLabel : public TGraphicControl {
+class TbsSkinTextLabel : public TLabelControl {
  public:
   explicit TbsSkinTextLabel(TComponent* owner);
 
@@ -133,10 +136,6 @@ class TbsSkinTextLabel : public TGraphicControl {
 
   bool ReadProperty(const std::string& name, const DesignValue& value, DesignReader& reader) override;
   void Loaded() override;
-
-  // Text for screen readers; a label that can be clicked is a link.
-  TAccessibleRole AccessibleRole() const override { return OnClick ? arLink : arStaticText; }
-  RECT FocusCueRect() const override { return LinkFocusCue(ClientRect()); }
 
  protected:
   void Paint() override;

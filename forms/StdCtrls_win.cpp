@@ -325,7 +325,7 @@ bool TRzEdit::ReadProperty(const std::string& name, const DesignValue& value, De
 
 // ---- TRzLabel -----------------------------------------------------------------------------
 
-TRzLabel::TRzLabel(TComponent* owner) : TGraphicControl(owner) { SetBounds(0, 0, 65, 17); }
+TRzLabel::TRzLabel(TComponent* owner) : TLabelControl(owner) { SetBounds(0, 0, 65, 17); }
 
 void TRzLabel::SetCaption(const std::string& caption) {
   caption_ = caption;
@@ -393,7 +393,7 @@ bool TRzLabel::ReadProperty(const std::string& name, const DesignValue& value, D
 
 // ---- TbsSkinTextLabel ---------------------------------------------------------------------
 
-TbsSkinTextLabel::TbsSkinTextLabel(TComponent* owner) : TGraphicControl(owner) { SetBounds(0, 0, 65, 17); }
+TbsSkinTextLabel::TbsSkinTextLabel(TComponent* owner) : TLabelControl(owner) { SetBounds(0, 0, 65, 17); }
 
 void TbsSkinTextLabel::SetLines(std::vector<std::string> lines) {
   lines_ = std::move(lines);

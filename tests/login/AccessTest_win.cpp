@@ -53,24 +53,7 @@ const TreeRow kTree[] = {
     {kExit, ROLE_SYSTEM_PUSHBUTTON, control::kExitButton, kPress, {167, 138, 253, 167}},
 };
 
-class AccessTest : public DialogTest {
- protected:
-  void SetUp() override {
-    DialogTest::SetUp();
-    ASSERT_TRUE(com_.Ok());
-  }
-  // The dialog's client object, as a screen reader gets it.
-  void OpenAndRead() {
-    Open();
-    HRESULT hr = E_FAIL;
-    dialog_object_ = FromWindow(dialog_, OBJID_CLIENT, &hr);
-    ASSERT_TRUE(dialog_object_) << "no object for the dialog: " << std::hex << hr;
-  }
-  IAccessible* D() const { return dialog_object_.get(); }
-
-  ComApartment com_;
-  ComRef<IAccessible> dialog_object_;
-};
+using AccessTest = ReaderDialogTest;
 
 TEST_F(AccessTest, DialogListsEveryControlInReadingOrderWithNamesRolesAndPlaces) {
   ASSERT_NO_FATAL_FAILURE(OpenAndRead());
@@ -261,32 +244,11 @@ class ActionTest : public AccessTest, public ::testing::WithParamInterface<Actio
 
 TEST_P(ActionTest, DefaultActionDoesWhatAClickDoes) {
   const ActionRow& row = GetParam();
-  ASSERT_TRUE(RemoveCompanionBesideExe());
-  ClearCompanionCalls();
-  CompanionInstall companion(CompanionKind::kBoth);
-  ASSERT_TRUE(companion.Ok());
-  FakeLoginService service;
-  ASSERT_TRUE(service.Listening()) << service.Error();
-  ASSERT_NO_FATAL_FAILURE(OpenAndRead());
-  ASSERT_TRUE(TypeInto(user_, L"abcd", "abcd"));
-  FocusBox(password_);
-  ASSERT_TRUE(TypeInto(password_, L"efghij", "efghij"));
+  ASSERT_NO_FATAL_FAILURE(OpenWithTypedLogin(false));
 
   ASSERT_EQ(S_OK, D()->accDoDefaultAction(Child(row.child)));
   ASSERT_TRUE(WaitEnded());
-  if (row.posts) {
-    ASSERT_TRUE(service.WaitForRequests(1));
-    EXPECT_EQ(ExpectedRequest("userid=abcd&password=efghij"), service.Connections().at(0).bytes);
-  }
-  EXPECT_EQ(row.posts ? 1u : 0u, service.ConnectionCount());
-  std::vector<std::string> want;
-  if (row.companionCall) want.push_back(row.companionCall);
-  EXPECT_EQ(want, CompanionCalls());
-  EXPECT_TRUE(session_->HostEnabledAfter());
-  if (!row.companionCall) {
-    EXPECT_TRUE(session_->HostActiveAfter());
-  }
-  session_.reset();
+  ExpectClickEnding(row.posts, row.companionCall);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ActionTest, ::testing::ValuesIn(kActions),

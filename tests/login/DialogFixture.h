@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Accessibility.h"
+#include "FakeCompanion.h"
 #include "FakeLoginService.h"
 #include "UiTestHost.h"
 
@@ -69,6 +70,31 @@ class DialogTest : public ::testing::Test {
   HWND dialog_ = nullptr;
   HWND user_ = nullptr;
   HWND password_ = nullptr;
+};
+
+// The dialog as a screen reader has it: the test thread in a single-threaded apartment, the
+// dialog's client object at hand.
+class ReaderDialogTest : public DialogTest {
+ protected:
+  void SetUp() override;
+  // Opens the dialog and gets its client object.
+  void OpenAndRead();
+  IAccessible* D() const { return dialog_object_.get(); }
+
+  // For a test that ends the dialog through a control: opens it with the companion in place
+  // and the fake service listening, and types the login "abcd" / "efghij", going to the
+  // password box with Tab (`byKeyboard`) or with a click.
+  void OpenWithTypedLogin(bool byKeyboard);
+  // Once the dialog has ended that way, what the control's click must have left: the login
+  // posted (`posts`) or nothing sent, the companion's one call (`companionCall`, e.g.
+  // "User_Register dialog=1") or none, the host's windows enabled and, unless the companion
+  // took it, the activation back with the host.
+  void ExpectClickEnding(bool posts, const char* companionCall);
+
+  qztest::ComApartment com_;
+  qztest::ComRef<IAccessible> dialog_object_;
+  std::unique_ptr<qztest::CompanionInstall> companion_;
+  std::unique_ptr<qztest::FakeLoginService> service_;
 };
 
 }  // namespace wf

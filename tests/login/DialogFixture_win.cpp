@@ -1,5 +1,7 @@
 #include "DialogFixture.h"
 
+#include <vector>
+
 namespace wf {
 
 using namespace qztest;
@@ -69,6 +71,52 @@ void DialogTest::FocusBox(HWND box) {
 bool DialogTest::TypeInto(HWND box, const std::wstring& typed, const std::string& expected) {
   TypeText(typed);
   return WaitUntil([&] { return EditTextA(box) == expected; }, 5000);
+}
+
+void ReaderDialogTest::SetUp() {
+  DialogTest::SetUp();
+  ASSERT_TRUE(com_.Ok());
+}
+
+void ReaderDialogTest::OpenAndRead() {
+  Open();
+  HRESULT hr = E_FAIL;
+  dialog_object_ = FromWindow(dialog_, OBJID_CLIENT, &hr);
+  ASSERT_TRUE(dialog_object_) << "no object for the dialog: " << std::hex << hr;
+}
+
+void ReaderDialogTest::OpenWithTypedLogin(bool byKeyboard) {
+  ASSERT_TRUE(RemoveCompanionBesideExe());
+  ClearCompanionCalls();
+  companion_ = std::make_unique<CompanionInstall>(CompanionKind::kBoth);
+  ASSERT_TRUE(companion_->Ok());
+  service_ = std::make_unique<FakeLoginService>();
+  ASSERT_TRUE(service_->Listening()) << service_->Error();
+  ASSERT_NO_FATAL_FAILURE(OpenAndRead());
+  ASSERT_TRUE(TypeInto(user_, L"abcd", "abcd"));
+  if (byKeyboard) {
+    PressKey(VK_TAB);
+    ASSERT_TRUE(WaitUntil([&] { return FocusOfThread(session_->ThreadId()) == password_; }));
+  } else {
+    FocusBox(password_);
+  }
+  ASSERT_TRUE(TypeInto(password_, L"efghij", "efghij"));
+}
+
+void ReaderDialogTest::ExpectClickEnding(bool posts, const char* companionCall) {
+  if (posts) {
+    ASSERT_TRUE(service_->WaitForRequests(1));
+    EXPECT_EQ(ExpectedRequest("userid=abcd&password=efghij"), service_->Connections().at(0).bytes);
+  }
+  EXPECT_EQ(posts ? 1u : 0u, service_->ConnectionCount());
+  std::vector<std::string> want;
+  if (companionCall) want.push_back(companionCall);
+  EXPECT_EQ(want, CompanionCalls());
+  EXPECT_TRUE(session_->HostEnabledAfter());
+  if (!companionCall) {
+    EXPECT_TRUE(session_->HostActiveAfter());
+  }
+  session_.reset();
 }
 
 }  // namespace wf

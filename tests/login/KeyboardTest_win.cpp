@@ -9,8 +9,6 @@
 
 #include "Accessibility.h"
 #include "DialogFixture.h"
-#include "FakeCompanion.h"
-#include "FakeLoginService.h"
 
 namespace wf {
 namespace {
@@ -67,18 +65,8 @@ class FocusEvents {
   HWINEVENTHOOK hook_ = nullptr;
 };
 
-class KeyboardTest : public DialogTest {
+class KeyboardTest : public ReaderDialogTest {
  protected:
-  void SetUp() override {
-    DialogTest::SetUp();
-    ASSERT_TRUE(com_.Ok());
-  }
-  void OpenAndRead() {
-    Open();
-    dialog_object_ = FromWindow(dialog_, OBJID_CLIENT);
-    ASSERT_TRUE(dialog_object_) << "no object for the dialog";
-  }
-  IAccessible* D() const { return dialog_object_.get(); }
   HWND BoxOf(LONG id) const { return id == kUserBoxId ? user_ : id == kPasswordBoxId ? password_ : nullptr; }
 
   // Stop `id` has the focus, and no other, as the window system and a screen reader see it.
@@ -104,9 +92,6 @@ class KeyboardTest : public DialogTest {
     for (size_t i = 0; i < StopIndex(id); ++i) PressKey(VK_TAB);
     ASSERT_TRUE(FocusIsOn(id));
   }
-
-  ComApartment com_;
-  ComRef<IAccessible> dialog_object_;
 };
 
 TEST_F(KeyboardTest, TabVisitsEveryControlInOrderAndShiftTabGoesBack) {
@@ -178,35 +163,14 @@ class KeyTest : public KeyboardTest, public ::testing::WithParamInterface<KeyRow
 // control, press the key. The endings are those of a click.
 TEST_P(KeyTest, KeyOnAFocusedControlDoesWhatAClickDoes) {
   const KeyRow& row = GetParam();
-  ASSERT_TRUE(RemoveCompanionBesideExe());
-  ClearCompanionCalls();
-  CompanionInstall companion(CompanionKind::kBoth);
-  ASSERT_TRUE(companion.Ok());
-  FakeLoginService service;
-  ASSERT_TRUE(service.Listening()) << service.Error();
-  ASSERT_NO_FATAL_FAILURE(OpenAndRead());
-  ASSERT_TRUE(TypeInto(user_, L"abcd", "abcd"));
-  PressKey(VK_TAB);
+  ASSERT_NO_FATAL_FAILURE(OpenWithTypedLogin(true));
   ASSERT_TRUE(FocusIsOn(kPasswordBoxId));
-  ASSERT_TRUE(TypeInto(password_, L"efghij", "efghij"));
   for (size_t i = StopIndex(kPasswordBoxId); i < StopIndex(row.stop); ++i) PressKey(VK_TAB);
   ASSERT_TRUE(FocusIsOn(row.stop));
 
   PressKey(row.key);
   ASSERT_TRUE(WaitEnded());
-  if (row.posts) {
-    ASSERT_TRUE(service.WaitForRequests(1));
-    EXPECT_EQ(ExpectedRequest("userid=abcd&password=efghij"), service.Connections().at(0).bytes);
-  }
-  EXPECT_EQ(row.posts ? 1u : 0u, service.ConnectionCount());
-  std::vector<std::string> want;
-  if (row.companionCall) want.push_back(row.companionCall);
-  EXPECT_EQ(want, CompanionCalls());
-  EXPECT_TRUE(session_->HostEnabledAfter());
-  if (!row.companionCall) {
-    EXPECT_TRUE(session_->HostActiveAfter());
-  }
-  session_.reset();
+  ExpectClickEnding(row.posts, row.companionCall);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, KeyTest, ::testing::ValuesIn(kKeyRows),
