@@ -124,8 +124,8 @@ TEST(Loopback, NothingListeningFailsAtOnce) {
 TEST(Loopback, ConnectTimeOut) {
   // A listener that never accepts, with its queue filled: further handshakes get no answer.
   std::uint16_t port = 0;
-  const testsock::Sock listener = testsock::Listen(0, &port, 1);
-  ASSERT_NE(listener, testsock::kInvalid);
+  testsock::UniqueSock listener(testsock::Listen(0, &port, 1));
+  ASSERT_TRUE(listener);
   std::vector<std::unique_ptr<TcpSocket>> fillers;
   bool full = false;
   for (int i = 0; i < 32 && !full; ++i) {
@@ -134,14 +134,11 @@ TEST(Loopback, ConnectTimeOut) {
     if (s != nullptr) fillers.push_back(std::move(s));
     full = error == NetError::ConnectTimeout;
   }
-  if (!full) {
-    testsock::Close(listener);
-    GTEST_SKIP() << "this system answers handshakes beyond the listen queue";
-  }
+  if (!full) GTEST_SKIP() << "this system answers handshakes beyond the listen queue";
   const auto start = Clock::now();
   const PostResult r = PostTo("http://127.0.0.1:" + std::to_string(port) + "/qzus/userlogin.html", nullptr);
   const long long ms = MsSince(start);
-  testsock::Close(listener);
+  listener.reset();
   EXPECT_EQ(r.status, 404);
   EXPECT_GE(ms, netlimits::kConnectTimeoutMs - 500);
   EXPECT_LE(ms, netlimits::kConnectTimeoutMs + 3000);
