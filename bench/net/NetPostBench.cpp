@@ -21,6 +21,7 @@
 
 #include "HeapCounter.h"
 #include "HostileServices.h"
+#include "LoginRequest.h"
 #include "PostForm.h"
 #include "NetLimits.h"
 #include "RequestFrame.h"
@@ -77,13 +78,6 @@ std::size_t PlainExchange(std::uint16_t port, const std::string& head, const std
   return got;
 }
 
-std::string RequestHead(std::uint16_t port, std::size_t length) {
-  return "POST /qzus/userlogin.html HTTP/1.0\r\nConnection: keep-alive\r\n"
-         "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " + std::to_string(length) +
-         "\r\nHost: 127.0.0.1:" + std::to_string(port) +
-         "\r\nAccept: text/html, */*\r\nAccept-Encoding: identity\r\nUser-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n\r\n";
-}
-
 }  // namespace
 
 int main() {
@@ -99,7 +93,7 @@ int main() {
   list.Add("userid", "abcd");
   list.Add("password", "pass word#1");
   const std::string body = "userid=abcd&password=pass%20word%231";
-  const std::string head = RequestHead(port, body.size());
+  const std::string head = qztest::LoginRequestHead("/qzus/userlogin.html", "127.0.0.1:" + std::to_string(port), body.size());
 
   // 1. Small posts, in interleaved batches so that load from elsewhere hits both sides alike.
   const std::string small = "HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nok";
