@@ -21,8 +21,10 @@
 
 #include "HeapCounter.h"
 #include "HostileServices.h"
+#include "LoginRequest.h"
 #include "PostForm.h"
 #include "NetLimits.h"
+#include "RequestFrame.h"
 #include "TestSocket.h"
 
 namespace {
@@ -46,49 +48,34 @@ void Serve(testsock::Sock listener, int count, const std::string* answer) {
   std::string pending;
   char buffer[16384];
   for (int i = 0; i < count; ++i) {
-    const testsock::Sock c = testsock::Accept(listener, 10000);
-    if (c == testsock::kInvalid) return;
+    const testsock::UniqueSock c(testsock::Accept(listener, 10000));
+    if (!c) return;
     pending.clear();
-    for (;;) {
-      const std::size_t head = pending.find("\r\n\r\n");
-      if (head != std::string::npos) {
-        const std::size_t at = pending.find("Content-Length: ");
-        const std::size_t length = at == std::string::npos ? 0 : std::strtoul(pending.c_str() + at + 16, nullptr, 10);
-        if (pending.size() >= head + 4 + length) break;
-      }
-      const int n = testsock::Recv(c, buffer, sizeof buffer, 10000);
+    while (!testsock::FrameRequest(pending).CompleteIn(pending.size())) {
+      const int n = testsock::Recv(c.get(), buffer, sizeof buffer, 10000);
       if (n <= 0) break;
       pending.append(buffer, static_cast<std::size_t>(n));
     }
-    testsock::Send(c, answer->data(), answer->size());
-    testsock::Close(c);
+    testsock::Send(c.get(), answer->data(), answer->size());
   }
 }
 
 // The plain-socket side of one exchange: connect, two writes, read until the service closes.
 std::size_t PlainExchange(std::uint16_t port, const std::string& head, const std::string& body, char* into,
                           std::size_t capacity) {
-  const testsock::Sock s = testsock::Connect(port);
-  if (s == testsock::kInvalid) return 0;
-  testsock::Send(s, head.data(), head.size());
-  testsock::Send(s, body.data(), body.size());
+  const testsock::UniqueSock s(testsock::Connect(port));
+  if (!s) return 0;
+  testsock::Send(s.get(), head.data(), head.size());
+  testsock::Send(s.get(), body.data(), body.size());
   std::size_t got = 0;
   for (;;) {
     const std::size_t room = capacity - got;
-    const int n = testsock::Recv(s, into + got, room < 65536 ? room : 65536, 10000);
+    const int n = testsock::Recv(s.get(), into + got, room < 65536 ? room : 65536, 10000);
     if (n <= 0) break;
     got += static_cast<std::size_t>(n);
     if (got == capacity) break;
   }
-  testsock::Close(s);
   return got;
-}
-
-std::string RequestHead(std::uint16_t port, std::size_t length) {
-  return "POST /qzus/userlogin.html HTTP/1.0\r\nConnection: keep-alive\r\n"
-         "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " + std::to_string(length) +
-         "\r\nHost: 127.0.0.1:" + std::to_string(port) +
-         "\r\nAccept: text/html, */*\r\nAccept-Encoding: identity\r\nUser-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n\r\n";
 }
 
 }  // namespace
@@ -96,8 +83,8 @@ std::string RequestHead(std::uint16_t port, std::size_t length) {
 int main() {
   testsock::Startup();
   std::uint16_t port = 0;
-  const testsock::Sock listener = testsock::Listen(0, &port);
-  if (listener == testsock::kInvalid) {
+  const testsock::UniqueSock listener(testsock::Listen(0, &port));
+  if (!listener) {
     std::printf("cannot listen on 127.0.0.1\n");
     return 1;
   }
@@ -106,7 +93,7 @@ int main() {
   list.Add("userid", "abcd");
   list.Add("password", "pass word#1");
   const std::string body = "userid=abcd&password=pass%20word%231";
-  const std::string head = RequestHead(port, body.size());
+  const std::string head = qztest::LoginRequestHead("/qzus/userlogin.html", "127.0.0.1:" + std::to_string(port), body.size());
 
   // 1. Small posts, in interleaved batches so that load from elsewhere hits both sides alike.
   const std::string small = "HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nok";
@@ -116,7 +103,7 @@ int main() {
   double postSecs = 0, plainSecs = 0, bestPost = 1e9, bestPlain = 1e9;
   char reply[256];
   for (int batch = 0; batch < kBatches; ++batch) {
-    std::thread server([&] { Serve(listener, kPerBatch, &small); });
+    std::thread server([&] { Serve(listener.get(), kPerBatch, &small); });
     const auto p0 = Clock::now();
     for (int i = 0; i < kPerBatch; ++i) {
       std::string text;
@@ -124,7 +111,7 @@ int main() {
     }
     const auto p1 = Clock::now();
     server.join();
-    server = std::thread([&] { Serve(listener, kPerBatch, &small); });
+    server = std::thread([&] { Serve(listener.get(), kPerBatch, &small); });
     const auto q0 = Clock::now();
     for (int i = 0; i < kPerBatch; ++i) {
       if (PlainExchange(port, head, body, reply, sizeof reply) != small.size()) ++bad;
@@ -184,7 +171,7 @@ int main() {
   std::vector<char> plainBuffer(big.size());
   for (std::size_t i = 0; i < plainBuffer.size(); i += 4096) plainBuffer[i] = 1;  // resident before the baselines
 
-  std::thread server([&] { Serve(listener, kBigRounds, &big); });
+  std::thread server([&] { Serve(listener.get(), kBigRounds, &big); });
   const long long liveBefore = heapcount::ProcessLive();
   heapcount::ResetProcessPeak();
   long long peakHeap = 0;
@@ -200,7 +187,7 @@ int main() {
   server.join();
 
   // Plain reads into fresh memory, as any reader must hold the body somewhere new...
-  server = std::thread([&] { Serve(listener, kBigRounds, &big); });
+  server = std::thread([&] { Serve(listener.get(), kBigRounds, &big); });
   std::size_t freshGot = 0;
   const auto f0 = Clock::now();
   for (int i = 0; i < kBigRounds; ++i) {
@@ -211,13 +198,12 @@ int main() {
   server.join();
 
   // ...and into memory already touched: the bare socket speed.
-  server = std::thread([&] { Serve(listener, kBigRounds, &big); });
+  server = std::thread([&] { Serve(listener.get(), kBigRounds, &big); });
   std::size_t plainGot = 0;
   const auto c0 = Clock::now();
   for (int i = 0; i < kBigRounds; ++i) plainGot += PlainExchange(port, head, body, plainBuffer.data(), plainBuffer.size());
   const auto c1 = Clock::now();
   server.join();
-  testsock::Close(listener);
 
   const double mib = static_cast<double>(kBigBody) * kBigRounds / (1 << 20);
   const double postRate = mib / Seconds(b0, b1), freshRate = mib / Seconds(f0, f1), plainRate = mib / Seconds(c0, c1);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "DibSurface_win.h"
 #include "PngDraw_win.h"
 #include "TestPng.h"
 
@@ -23,48 +24,20 @@ struct Rgb {
   int r, g, b;
 };
 
-// A memory DC with a top-down 32-bit DIB of kW x kH selected, filled with the background.
+// A kW x kH surface filled with the background.
 class Canvas {
  public:
-  Canvas() {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = kW;
-    info.bmiHeader.biHeight = -kH;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    dc_ = CreateCompatibleDC(nullptr);
-    bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_), nullptr, 0);
-    old_ = SelectObject(dc_, bitmap_);
-    for (int i = 0; i < kW * kH; ++i) {
-      bits_[4 * i] = kBgB;
-      bits_[4 * i + 1] = kBgG;
-      bits_[4 * i + 2] = kBgR;
-      bits_[4 * i + 3] = 0;
-    }
-  }
-  ~Canvas() {
-    SelectObject(dc_, old_);
-    DeleteObject(bitmap_);
-    DeleteDC(dc_);
-  }
-  Canvas(const Canvas&) = delete;
-  Canvas& operator=(const Canvas&) = delete;
+  Canvas() : surface_(kW, kH) { surface_.Fill((uint32_t(kBgR) << 16) | (uint32_t(kBgG) << 8) | kBgB); }
 
-  HDC dc() const { return dc_; }
-  bool ok() const { return dc_ && bitmap_ && bits_; }
+  HDC dc() const { return surface_.dc(); }
+  bool ok() const { return surface_.ok(); }
   Rgb At(int x, int y) const {
-    GdiFlush();
-    const uint8_t* p = bits_ + 4 * (y * kW + x);
-    return {p[2], p[1], p[0]};
+    const uint32_t p = surface_.At(x, y);
+    return {int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF)};
   }
 
  private:
-  HDC dc_ = nullptr;
-  HBITMAP bitmap_ = nullptr;
-  HGDIOBJ old_ = nullptr;
-  uint8_t* bits_ = nullptr;
+  qztest::DibSurface surface_;
 };
 
 // Straight colour c with alpha a over the background, as the blend should give it.

@@ -2,20 +2,14 @@
 
 #include <vector>
 
+#include "LoginRequest.h"
+
 namespace wf {
 
 using namespace qztest;
 
 std::string ExpectedRequest(const std::string& body) {
-  return "POST /qzus/userlogin.html HTTP/1.0\r\n"
-         "Connection: keep-alive\r\n"
-         "Content-Type: application/x-www-form-urlencoded\r\n"
-         "Content-Length: " + std::to_string(body.size()) + "\r\n"
-         "Host: 127.0.0.1:18611\r\n"
-         "Accept: text/html, */*\r\n"
-         "Accept-Encoding: identity\r\n"
-         "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n"
-         "\r\n" + body;
+  return ExpectedLoginRequest(FakeLoginService::kPort, body);
 }
 
 const LoginLibrary& DialogTest::Library() {

@@ -43,20 +43,16 @@ TEST(Harness, ScreenShotReadsExactColours) {
 }
 
 struct RawClient {
-  UniqueSocket socket;
+  testsock::UniqueSock socket;
   bool Connect() {
-    socket.reset(::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(FakeLoginService::kPort);
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return connect(socket.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    socket.reset(testsock::Connect(FakeLoginService::kPort));
+    return static_cast<bool>(socket);
   }
-  void Send(const std::string& s) { send(socket.get(), s.data(), static_cast<int>(s.size()), 0); }
+  void Send(const std::string& s) { testsock::Send(socket.get(), s.data(), s.size()); }
   std::string ReadAll() {
     std::string all;
     char buf[512];
-    for (int n; (n = recv(socket.get(), buf, sizeof buf, 0)) > 0;) all.append(buf, n);
+    for (int n; (n = testsock::Recv(socket.get(), buf, sizeof buf, 10000)) > 0;) all.append(buf, n);
     return all;
   }
 };

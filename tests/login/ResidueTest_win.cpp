@@ -4,9 +4,11 @@
 // memory the scan skips, and no C-runtime string call ever sees a buffer holding it (some
 // runtimes copy their input into per-thread scratch memory).
 #include <cstdio>
+#include <string_view>
 #include <thread>
 
 #include "DialogFixture.h"
+#include "RequestFrame.h"
 
 namespace wf {
 namespace {
@@ -116,54 +118,31 @@ class ForgetfulService {
 
  private:
   void Serve() {
-    fd_set set;
-    FD_ZERO(&set);
-    FD_SET(listener_.get(), &set);
-    timeval tv{30, 0};
-    if (select(0, &set, nullptr, nullptr, &tv) <= 0) return;
-    UniqueSocket c(accept(listener_.get(), nullptr, nullptr));
+    const testsock::UniqueSock c(testsock::Accept(listener_.get(), 30000));
     if (!c) return;
     char buffer[4096];
-    size_t got = 0, headEnd = 0, length = 0;
-    bool lengthKnown = false;
-    while (got < sizeof buffer) {
-      const int n = recv(c.get(), buffer + got, static_cast<int>(sizeof buffer - got), 0);
+    size_t got = 0;
+    testsock::RequestFrame frame;
+    while (got < sizeof buffer && !frame.CompleteIn(got)) {
+      const int n = testsock::Recv(c.get(), buffer + got, sizeof buffer - got, 30000);
       if (n <= 0) break;
       got += static_cast<size_t>(n);
-      if (!lengthKnown) headEnd = HeadEnd(buffer, got, length, lengthKnown);
-      if (lengthKnown && got >= headEnd + length) break;
+      frame = testsock::FrameRequest(std::string_view(buffer, got));
     }
-    if (lengthKnown && got >= headEnd + length) {
+    if (frame.CompleteIn(got)) {
       ++requests;
-      bodyBytes = length;
-      bodyIsLogin = length >= sizeof kBodyStart - 1;
-      for (size_t i = 0; bodyIsLogin && i < sizeof kBodyStart - 1; ++i) bodyIsLogin = buffer[headEnd + i] == kBodyStart[i];
+      bodyBytes = frame.bodyBytes;
+      bodyIsLogin = bodyBytes >= sizeof kBodyStart - 1;
+      for (size_t i = 0; bodyIsLogin && i < sizeof kBodyStart - 1; ++i)
+        bodyIsLogin = buffer[frame.headBytes + i] == kBodyStart[i];
     }
     SecureZeroMemory(buffer, sizeof buffer);
     const char answer[] = "HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nok";
-    send(c.get(), answer, sizeof answer - 1, 0);
-  }
-
-  // The offset after the empty line and the Content-Length, read byte by byte.
-  static size_t HeadEnd(const char* b, size_t size, size_t& length, bool& known) {
-    static const char kName[] = "\r\nContent-Length: ";
-    for (size_t i = 0; i + 4 <= size; ++i) {
-      if (b[i] != '\r' || b[i + 1] != '\n' || b[i + 2] != '\r' || b[i + 3] != '\n') continue;
-      for (size_t j = 0; j + sizeof kName - 1 < i + 2; ++j) {
-        size_t k = 0;
-        while (k < sizeof kName - 1 && b[j + k] == kName[k]) ++k;
-        if (k < sizeof kName - 1) continue;
-        length = 0;
-        for (size_t d = j + k; d < i && b[d] >= '0' && b[d] <= '9'; ++d) length = length * 10 + static_cast<size_t>(b[d] - '0');
-        known = true;
-        return i + 4;
-      }
-    }
-    return 0;
+    testsock::Send(c.get(), answer, sizeof answer - 1);
   }
 
   std::string error_;
-  UniqueSocket listener_;
+  testsock::UniqueSock listener_;
   std::thread thread_;
 };
 

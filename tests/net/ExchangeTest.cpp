@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "HttpComm.h"
+#include "LoginRequest.h"
 #include "NetLimits.h"
 #include "ScriptedNetwork.h"
 #include "PostResult.h"
@@ -14,20 +15,9 @@ namespace {
 
 using scripted::Connection;
 using scripted::Network;
+using qztest::LoginRequestHead;
 
 const std::string kUrl = "http://127.0.0.1:18611/qzus/userlogin.html";
-
-std::string LoginHead(const std::string& target, const std::string& host, std::size_t length) {
-  return "POST " + target + " HTTP/1.0\r\n"
-         "Connection: keep-alive\r\n"
-         "Content-Type: application/x-www-form-urlencoded\r\n"
-         "Content-Length: " + std::to_string(length) + "\r\n"
-         "Host: " + host + "\r\n"
-         "Accept: text/html, */*\r\n"
-         "Accept-Encoding: identity\r\n"
-         "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n"
-         "\r\n";
-}
 
 NameValueList Login(const std::string& user, const std::string& password) {
   NameValueList list;
@@ -57,7 +47,7 @@ TEST(Request, LoginBytesInTwoWrites) {
   const auto& writes = net.connections[0]->writes;
   const std::string body = "userid=abcd&password=p%20a%23%25%5B%5D%B5\x80%26=%2B";
   ASSERT_EQ(writes.size(), 2u);
-  EXPECT_EQ(writes[0], LoginHead("/qzus/userlogin.html", "127.0.0.1:18611", body.size()));
+  EXPECT_EQ(writes[0], LoginRequestHead("/qzus/userlogin.html", "127.0.0.1:18611", body.size()));
   EXPECT_EQ(writes[1], body);
   EXPECT_EQ(net.connections[0]->url.port, 18611);
   ExpectAllReleased(net);
@@ -70,7 +60,7 @@ TEST(Request, EmptyOrAbsentListPostsNoBody) {
     net.Add().Send("HTTP/1.0 200 OK\r\n\r\n").Close();
     EXPECT_EQ(Post(net, list).status, 200);
     ASSERT_EQ(net.connections[0]->writes.size(), 1u);  // nothing follows the head
-    EXPECT_EQ(net.connections[0]->writes[0], LoginHead("/qzus/userlogin.html", "127.0.0.1:18611", 0));
+    EXPECT_EQ(net.connections[0]->writes[0], LoginRequestHead("/qzus/userlogin.html", "127.0.0.1:18611", 0));
   }
 }
 
@@ -79,7 +69,7 @@ TEST(Request, Port80AndQueryOnTheRequestLine) {
   net.Add().Send("HTTP/1.0 200 OK\r\n\r\n").Close();
   const NameValueList list = Login("abcd", "abcdef");
   Post(net, &list, "http://127.0.0.1/cgi/a.html?x=%41 b");
-  EXPECT_EQ(net.connections[0]->writes[0], LoginHead("/cgi/a.html?x=%41 b", "127.0.0.1", 27));
+  EXPECT_EQ(net.connections[0]->writes[0], LoginRequestHead("/cgi/a.html?x=%41 b", "127.0.0.1", 27));
 }
 
 TEST(Request, CallersListStaysUnencoded) {
@@ -177,7 +167,7 @@ TEST(Redirect, FollowsLocations) {
     EXPECT_EQ(second.url.port, c.port) << c.name;
     ASSERT_EQ(second.writes.size(), 2u) << c.name;
     // Same method, same header lines and body; only the target and Host differ; no cookie.
-    EXPECT_EQ(second.writes[0], LoginHead(c.target, c.hostHeader, 27)) << c.name;
+    EXPECT_EQ(second.writes[0], LoginRequestHead(c.target, c.hostHeader, 27)) << c.name;
     EXPECT_EQ(second.writes[1], net.connections[0]->writes[1]) << c.name;
     ExpectAllReleased(net);
   }

@@ -1,25 +1,10 @@
 #include "LoopbackServer.h"
 
-#include <cstdlib>
-#include <cstring>
-
-namespace {
-
-// Content-Length of a request head, 0 when absent.
-std::size_t DeclaredLength(const std::string& head) {
-  const char* key = "\r\nContent-Length: ";
-  const std::size_t at = head.find(key);
-  if (at == std::string::npos) return 0;
-  return static_cast<std::size_t>(std::strtoul(head.c_str() + at + std::strlen(key), nullptr, 10));
-}
-
-}  // namespace
-
-ServerConn::~ServerConn() { Close(); }
+#include "RequestFrame.h"
 
 int ServerConn::RecvSome(int timeoutMs) {
   char buffer[16384];
-  const int n = testsock::Recv(sock_, buffer, sizeof buffer, timeoutMs);
+  const int n = testsock::Recv(sock_.get(), buffer, sizeof buffer, timeoutMs);
   if (n > 0) {
     raw.append(buffer, static_cast<std::size_t>(n));
     pending_.append(buffer, static_cast<std::size_t>(n));
@@ -29,25 +14,19 @@ int ServerConn::RecvSome(int timeoutMs) {
 
 bool ServerConn::ReadRequest(int timeoutMs) {
   for (;;) {
-    const std::size_t headEnd = pending_.find("\r\n\r\n");
-    if (headEnd != std::string::npos) {
-      const std::size_t total = headEnd + 4 + DeclaredLength(pending_.substr(0, headEnd + 2));
-      if (pending_.size() >= total) {
-        requests.push_back(pending_.substr(0, total));
-        pending_.erase(0, total);
-        return true;
-      }
+    const testsock::RequestFrame frame = testsock::FrameRequest(pending_);
+    if (frame.CompleteIn(pending_.size())) {
+      requests.push_back(pending_.substr(0, frame.Total()));
+      pending_.erase(0, frame.Total());
+      return true;
     }
     if (RecvSome(timeoutMs) <= 0) return false;
   }
 }
 
-bool ServerConn::Send(const std::string& bytes) { return testsock::Send(sock_, bytes.data(), bytes.size()); }
+bool ServerConn::Send(const std::string& bytes) { return testsock::Send(sock_.get(), bytes.data(), bytes.size()); }
 
-void ServerConn::Close() {
-  testsock::Close(sock_);
-  sock_ = testsock::kInvalid;
-}
+void ServerConn::Close() { sock_.reset(); }
 
 bool ServerConn::WaitClientClose(int timeoutMs) {
   for (;;) {
@@ -57,14 +36,12 @@ bool ServerConn::WaitClientClose(int timeoutMs) {
   }
 }
 
-LoopbackServer::LoopbackServer(std::uint16_t port, std::uint32_t address) {
-  listener_ = testsock::Listen(port, &port_, 64, address);
-}
+LoopbackServer::LoopbackServer(std::uint16_t port, std::uint32_t address)
+    : listener_(testsock::Listen(port, &port_, 64, address)) {}
 
 LoopbackServer::~LoopbackServer() {
   Join();
   connections.clear();
-  testsock::Close(listener_);
 }
 
 std::string LoopbackServer::UrlFor(const std::string& target) const {
@@ -80,8 +57,8 @@ void LoopbackServer::Join() {
 }
 
 ServerConn* LoopbackServer::Accept(int timeoutMs) {
-  const testsock::Sock s = testsock::Accept(listener_, timeoutMs);
-  if (s == testsock::kInvalid) return nullptr;
-  connections.push_back(std::make_unique<ServerConn>(s));
+  testsock::UniqueSock s(testsock::Accept(listener_.get(), timeoutMs));
+  if (!s) return nullptr;
+  connections.push_back(std::make_unique<ServerConn>(std::move(s)));
   return connections.back().get();
 }

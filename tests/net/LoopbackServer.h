@@ -8,19 +8,18 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "TestSocket.h"
 
 class ServerConn {
  public:
-  explicit ServerConn(testsock::Sock s) : sock_(s) {}
-  ~ServerConn();
-  ServerConn(const ServerConn&) = delete;
-  ServerConn& operator=(const ServerConn&) = delete;
+  explicit ServerConn(testsock::UniqueSock s) : sock_(std::move(s)) {}
 
-  // Reads one whole request: the head up to the empty line, then Content-Length bytes.
-  // Appends it to requests; false when the client closed or nothing came in time.
+  // Reads one whole request, framed by testsock::FrameRequest (the head up to the empty
+  // line, then Content-Length bytes), and appends it to requests; false when the client
+  // closed or nothing came in time.
   bool ReadRequest(int timeoutMs = 10000);
   // False once the client is gone.
   bool Send(const std::string& bytes);
@@ -33,7 +32,7 @@ class ServerConn {
 
  private:
   int RecvSome(int timeoutMs);
-  testsock::Sock sock_;
+  testsock::UniqueSock sock_;
   std::string pending_;
 };
 
@@ -43,10 +42,10 @@ class LoopbackServer {
 
   // port 0: an ephemeral port. Listening starts before the constructor returns. address:
   // a loopback address in host order (127.0.0.1 unless given).
-  explicit LoopbackServer(std::uint16_t port = 0, std::uint32_t address = 0x7F000001);
+  explicit LoopbackServer(std::uint16_t port = 0, std::uint32_t address = testsock::kLoopbackAddress);
   ~LoopbackServer();
 
-  bool Listening() const { return listener_ != testsock::kInvalid; }
+  bool Listening() const { return static_cast<bool>(listener_); }
   std::uint16_t Port() const { return port_; }
   std::string UrlFor(const std::string& target = "/qzus/userlogin.html") const;
 
@@ -59,7 +58,7 @@ class LoopbackServer {
   std::vector<std::unique_ptr<ServerConn>> connections;
 
  private:
-  testsock::Sock listener_ = testsock::kInvalid;
-  std::uint16_t port_ = 0;
+  std::uint16_t port_ = 0;  // before the listener, which sets it as it is made
+  testsock::UniqueSock listener_;
   std::thread thread_;
 };

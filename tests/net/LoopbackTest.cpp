@@ -9,6 +9,7 @@
 #include <string>
 
 #include "PostForm.h"
+#include "LoginRequest.h"
 #include "LoopbackServer.h"
 #include "NetLimits.h"
 #include "TcpSocket.h"
@@ -28,18 +29,6 @@ NameValueList Login(const std::string& user, const std::string& password) {
   list.Add("userid", user);
   list.Add("password", password);
   return list;
-}
-
-std::string ExpectedLoginRequest(std::uint16_t port, const std::string& body) {
-  return "POST /qzus/userlogin.html HTTP/1.0\r\n"
-         "Connection: keep-alive\r\n"
-         "Content-Type: application/x-www-form-urlencoded\r\n"
-         "Content-Length: " + std::to_string(body.size()) + "\r\n"
-         "Host: 127.0.0.1:" + std::to_string(port) + "\r\n"
-         "Accept: text/html, */*\r\n"
-         "Accept-Encoding: identity\r\n"
-         "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n"
-         "\r\n" + body;
 }
 
 PostResult PostTo(const std::string& url, const NameValueList* list) {
@@ -66,7 +55,7 @@ TEST(Loopback, LoginExchange) {
   EXPECT_EQ(r.status, 200);
   EXPECT_EQ(r.text, answerBody);
   ASSERT_EQ(server.connections.size(), 1u);
-  EXPECT_EQ(server.connections[0]->raw, ExpectedLoginRequest(server.Port(), "userid=abcd&password=pa%20ss%23%B5%26"));
+  EXPECT_EQ(server.connections[0]->raw, qztest::ExpectedLoginRequest(server.Port(), "userid=abcd&password=pa%20ss%23%B5%26"));
   EXPECT_TRUE(clientClosed) << "a kept-alive connection is still closed before PostForm returns";
 }
 
@@ -85,7 +74,7 @@ TEST(Loopback, DefaultPort) {
   EXPECT_EQ(r.status, 200);
   EXPECT_EQ(r.text, "welcome");
   ASSERT_EQ(server.connections.size(), 1u);
-  EXPECT_EQ(server.connections[0]->raw, ExpectedLoginRequest(18611, "userid=abcd&password=abcdef"));
+  EXPECT_EQ(server.connections[0]->raw, qztest::ExpectedLoginRequest(18611, "userid=abcd&password=abcdef"));
 }
 
 TEST(Loopback, TwoCallsUseTwoConnections) {
@@ -124,8 +113,8 @@ TEST(Loopback, NothingListeningFailsAtOnce) {
 TEST(Loopback, ConnectTimeOut) {
   // A listener that never accepts, with its queue filled: further handshakes get no answer.
   std::uint16_t port = 0;
-  const testsock::Sock listener = testsock::Listen(0, &port, 1);
-  ASSERT_NE(listener, testsock::kInvalid);
+  testsock::UniqueSock listener(testsock::Listen(0, &port, 1));
+  ASSERT_TRUE(listener);
   std::vector<std::unique_ptr<TcpSocket>> fillers;
   bool full = false;
   for (int i = 0; i < 32 && !full; ++i) {
@@ -134,14 +123,11 @@ TEST(Loopback, ConnectTimeOut) {
     if (s != nullptr) fillers.push_back(std::move(s));
     full = error == NetError::ConnectTimeout;
   }
-  if (!full) {
-    testsock::Close(listener);
-    GTEST_SKIP() << "this system answers handshakes beyond the listen queue";
-  }
+  if (!full) GTEST_SKIP() << "this system answers handshakes beyond the listen queue";
   const auto start = Clock::now();
   const PostResult r = PostTo("http://127.0.0.1:" + std::to_string(port) + "/qzus/userlogin.html", nullptr);
   const long long ms = MsSince(start);
-  testsock::Close(listener);
+  listener.reset();
   EXPECT_EQ(r.status, 404);
   EXPECT_GE(ms, netlimits::kConnectTimeoutMs - 500);
   EXPECT_LE(ms, netlimits::kConnectTimeoutMs + 3000);

@@ -26,35 +26,21 @@ std::wstring TextOf(HRESULT hr, BSTR text) {
   return s;
 }
 
-std::wstring Name(IAccessible* a, LONG id) {
+namespace {
+// One text property, asked with its getter (get_accName, get_accValue, ...).
+using TextGetter = HRESULT (STDMETHODCALLTYPE IAccessible::*)(VARIANT, BSTR*);
+std::wstring Ask(IAccessible* a, LONG id, TextGetter getter) {
   BSTR b = nullptr;
-  HRESULT hr = a->get_accName(Child(id), &b);
+  const HRESULT hr = (a->*getter)(Child(id), &b);
   return TextOf(hr, b);
 }
+}  // namespace
 
-std::wstring Value(IAccessible* a, LONG id) {
-  BSTR b = nullptr;
-  HRESULT hr = a->get_accValue(Child(id), &b);
-  return TextOf(hr, b);
-}
-
-std::wstring DefaultAction(IAccessible* a, LONG id) {
-  BSTR b = nullptr;
-  HRESULT hr = a->get_accDefaultAction(Child(id), &b);
-  return TextOf(hr, b);
-}
-
-std::wstring Description(IAccessible* a, LONG id) {
-  BSTR b = nullptr;
-  HRESULT hr = a->get_accDescription(Child(id), &b);
-  return TextOf(hr, b);
-}
-
-std::wstring Help(IAccessible* a, LONG id) {
-  BSTR b = nullptr;
-  HRESULT hr = a->get_accHelp(Child(id), &b);
-  return TextOf(hr, b);
-}
+std::wstring Name(IAccessible* a, LONG id) { return Ask(a, id, &IAccessible::get_accName); }
+std::wstring Value(IAccessible* a, LONG id) { return Ask(a, id, &IAccessible::get_accValue); }
+std::wstring DefaultAction(IAccessible* a, LONG id) { return Ask(a, id, &IAccessible::get_accDefaultAction); }
+std::wstring Description(IAccessible* a, LONG id) { return Ask(a, id, &IAccessible::get_accDescription); }
+std::wstring Help(IAccessible* a, LONG id) { return Ask(a, id, &IAccessible::get_accHelp); }
 
 LONG Role(IAccessible* a, LONG id) {
   Var r;

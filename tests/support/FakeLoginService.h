@@ -1,5 +1,6 @@
 // A stand-in for the local login service on 127.0.0.1:18611: a thread with a listening
-// socket that records the raw bytes of each connection and answers by a script.
+// socket that records the raw bytes of each connection and answers by a script. Its sockets
+// and request framing are the test services' own (TestSocket.h, RequestFrame.h).
 // Windows-only.
 #pragma once
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "TestHandles.h"
+#include "TestSocket.h"
 
 namespace qztest {
 
@@ -26,13 +28,13 @@ struct ReceivedConnection {
   std::string bytes;          // everything the client sent, in order
   double acceptedAtMs = 0;    // NowMs() at accept
   double completeAtMs = 0;    // NowMs() when the last byte of the request (by its length) arrived
-  bool complete = false;      // the header block and Content-Length bytes are all in
+  bool complete = false;      // the whole request is in (testsock::FrameRequest)
 };
 
-// A socket listening on the login service's address, 127.0.0.1:18611 (the process's Winsock
-// started once for good). Another test's connection may still linger on the port, so binding
-// is retried for up to 10 s. Empty when it could not listen, the reason in `error`.
-UniqueSocket ListenOnLoginPort(std::string* error);
+// A socket listening on the login service's address, 127.0.0.1:18611. Another test's
+// connection may still linger on the port, so binding is retried for up to 10 s. Empty when
+// it could not listen, the reason in `error`.
+testsock::UniqueSock ListenOnLoginPort(std::string* error);
 
 class FakeLoginService {
  public:
@@ -54,13 +56,13 @@ class FakeLoginService {
 
  private:
   void Serve();
-  void Handle(UniqueSocket client);
+  void Handle(testsock::UniqueSock client);
 
   ServiceScript script_;
   DWORD delay_ms_;
   bool listening_ = false;
   std::string error_;
-  UniqueSocket listener_;
+  testsock::UniqueSock listener_;
   UniqueKernelHandle stop_;
   mutable std::mutex mutex_;
   std::vector<ReceivedConnection> connections_;

@@ -1,84 +1,45 @@
 // The fake login service: accept, record, answer by script.
 #include "FakeLoginService.h"
 
-#include <ws2tcpip.h>
+#include <limits>
 
-#include <cstdlib>
-
+#include "RequestFrame.h"
 #include "UiTestHost.h"
 
 namespace qztest {
 
 namespace {
-struct WinsockUse {
-  WinsockUse() {
-    WSADATA data;
-    WSAStartup(MAKEWORD(2, 2), &data);
-  }
-  ~WinsockUse() { WSACleanup(); }
-};
 
-// Length of the request framed by its header block and Content-Length; 0 while unknown.
-size_t ExpectedLength(const std::string& bytes) {
-  size_t end = bytes.find("\r\n\r\n");
-  if (end == std::string::npos) return 0;
-  size_t body_start = end + 4;
-  size_t length = 0;
-  size_t pos = 0;
-  const std::string head = bytes.substr(0, end + 2);
-  while ((pos = head.find("\r\n", pos)) != std::string::npos) {
-    pos += 2;
-    static const char kName[] = "content-length:";
-    if (head.size() - pos >= sizeof kName - 1 &&
-        _strnicmp(head.c_str() + pos, kName, sizeof kName - 1) == 0)
-      length = std::strtoul(head.c_str() + pos + sizeof kName - 1, nullptr, 10);
-  }
-  return body_start + length;
-}
-
-bool Readable(SOCKET s, DWORD ms) {
-  fd_set set;
-  FD_ZERO(&set);
-  FD_SET(s, &set);
-  timeval tv{static_cast<long>(ms / 1000), static_cast<long>((ms % 1000) * 1000)};
-  return select(0, &set, nullptr, nullptr, &tv) > 0;
-}
-
-void SendAll(SOCKET s, const std::string& data) {
-  size_t sent = 0;
-  while (sent < data.size()) {
-    int n = send(s, data.data() + sent, static_cast<int>(data.size() - sent), 0);
-    if (n <= 0) return;
-    sent += static_cast<size_t>(n);
-  }
-}
+// Every wait of the service's thread is this short, so it notices the stop at once.
+constexpr int kPollMs = 20;
 
 const char kAnswer[] = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: 2\r\n\r\nOK";
+
+// Reads and drops what the client still sends until it closes, `until` passes (NowMs) or
+// `stopped` says so.
+template <class Stopped>
+void DrainUntilClosed(testsock::Sock client, double until, Stopped stopped) {
+  char buf[256];
+  while (NowMs() < until && !stopped()) {
+    const int n = testsock::Recv(client, buf, sizeof buf, kPollMs);
+    if (n != testsock::kTimeout && n <= 0) return;
+  }
+}
+
 }  // namespace
 
-UniqueSocket ListenOnLoginPort(std::string* error) {
-  static WinsockUse winsock;
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(FakeLoginService::kPort);
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  UniqueSocket listener;
-  std::string reason;
+testsock::UniqueSock ListenOnLoginPort(std::string* error) {
+  testsock::UniqueSock listener;
+  int code = 0;
   // Another test's connection may still linger on the port: retry for a while.
   WaitUntil(
       [&] {
-        listener.reset(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
-        BOOL yes = TRUE;
-        setsockopt(listener.get(), SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&yes), sizeof yes);
-        if (bind(listener.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-            listen(listener.get(), 8) == 0)
-          return true;
-        reason = "cannot listen on 127.0.0.1:18611 (error " + std::to_string(WSAGetLastError()) + ")";
-        listener.reset();
-        return false;
+        listener.reset(testsock::Listen(FakeLoginService::kPort, nullptr, 8));
+        if (!listener) code = testsock::LastError();
+        return static_cast<bool>(listener);
       },
       10000);
-  if (error) *error = listener ? std::string() : reason;
+  if (error) *error = listener ? std::string() : "cannot listen on 127.0.0.1:18611 (error " + std::to_string(code) + ")";
   return listener;
 }
 
@@ -96,13 +57,12 @@ FakeLoginService::~FakeLoginService() {
 
 void FakeLoginService::Serve() {
   while (WaitForSingleObject(stop_.get(), 0) != WAIT_OBJECT_0) {
-    if (!Readable(listener_.get(), 20)) continue;
-    UniqueSocket client(accept(listener_.get(), nullptr, nullptr));
+    testsock::UniqueSock client(testsock::Accept(listener_.get(), kPollMs));
     if (client) Handle(std::move(client));
   }
 }
 
-void FakeLoginService::Handle(UniqueSocket client) {
+void FakeLoginService::Handle(testsock::UniqueSock client) {
   size_t index;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -117,16 +77,15 @@ void FakeLoginService::Handle(UniqueSocket client) {
   bool complete = false, closed = false;
   const double give_up = NowMs() + 10000;
   while (!complete && !closed && !stopped() && NowMs() < give_up) {
-    if (!Readable(client.get(), 20)) continue;
     char buf[4096];
-    int n = recv(client.get(), buf, sizeof buf, 0);
+    const int n = testsock::Recv(client.get(), buf, sizeof buf, kPollMs);
+    if (n == testsock::kTimeout) continue;
     if (n <= 0) {
       closed = true;
       break;
     }
     bytes.append(buf, static_cast<size_t>(n));
-    size_t expected = ExpectedLength(bytes);
-    complete = expected != 0 && bytes.size() >= expected;
+    complete = testsock::FrameRequest(bytes).CompleteIn(bytes.size());
     std::lock_guard<std::mutex> lock(mutex_);
     connections_[index].bytes = bytes;
     if (complete) {
@@ -141,21 +100,13 @@ void FakeLoginService::Handle(UniqueSocket client) {
       if (WaitForSingleObject(stop_.get(), delay_ms_) == WAIT_OBJECT_0) return;
       [[fallthrough]];
     case ServiceScript::kImmediate200:
-      SendAll(client.get(), kAnswer);
-      shutdown(client.get(), SD_SEND);
+      testsock::Send(client.get(), kAnswer, sizeof kAnswer - 1);
+      testsock::ShutdownWrite(client.get());
       // Let the client read to the end before the socket goes.
-      for (double until = NowMs() + 3000; NowMs() < until && !stopped();) {
-        if (!Readable(client.get(), 20)) continue;
-        char buf[256];
-        if (recv(client.get(), buf, sizeof buf, 0) <= 0) break;
-      }
+      DrainUntilClosed(client.get(), NowMs() + 3000, stopped);
       return;
     case ServiceScript::kSilent:
-      while (!stopped()) {
-        if (!Readable(client.get(), 20)) continue;
-        char buf[256];
-        if (recv(client.get(), buf, sizeof buf, 0) <= 0) break;
-      }
+      DrainUntilClosed(client.get(), std::numeric_limits<double>::infinity(), stopped);
       return;
     case ServiceScript::kClosed:
       return;

@@ -1,6 +1,7 @@
 // Reading pixels from the screen DC and saving them as a BMP.
 #include <cstdio>
 
+#include "DibSurface_win.h"
 #include "WinHarness.h"
 
 namespace qztest {
@@ -11,21 +12,10 @@ ScreenShot ScreenShot::Take(const RECT& r) {
   shot.height_ = r.bottom - r.top;
   if (shot.width_ <= 0 || shot.height_ <= 0) return shot;
   ScreenDc screen;
-  UniqueMemoryDc memory(CreateCompatibleDC(screen.get()));
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = shot.width_;
-  info.bmiHeader.biHeight = -shot.height_;  // top-down
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  UniqueGdiObject dib(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-  if (!dib || !bits) return ScreenShot();  // empty: nothing to read
-  const base::SelectScope select(memory.get(), dib.get());
-  BitBlt(memory.get(), 0, 0, shot.width_, shot.height_, screen.get(), r.left, r.top, SRCCOPY);
-  GdiFlush();
-  const auto* px = static_cast<const uint32_t*>(bits);
+  const DibSurface copy(shot.width_, shot.height_);
+  if (!copy.ok()) return ScreenShot();  // empty: nothing to read
+  BitBlt(copy.dc(), 0, 0, shot.width_, shot.height_, screen.get(), r.left, r.top, SRCCOPY);
+  const uint32_t* px = copy.Bits();
   shot.pixels_.assign(px, px + static_cast<size_t>(shot.width_) * shot.height_);
   for (uint32_t& p : shot.pixels_) p &= 0xFFFFFF;  // BGRX in memory reads as 0x00RRGGBB
   return shot;

@@ -12,15 +12,25 @@
 
 namespace testsock {
 
+namespace {
+thread_local int lastError = 0;
+}  // namespace
+
 void Startup() {}
+
+int LastError() { return lastError; }
 
 Sock Listen(std::uint16_t port, std::uint16_t* boundPort, int backlog, std::uint32_t address) {
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  if (fd < 0) return kInvalid;
+  if (fd < 0) {
+    lastError = errno;
+    return kInvalid;
+  }
   int one = 1;
   if (port != 0) ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
   sockaddr_in addr = Loopback(port, address);
   if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, backlog) != 0) {
+    lastError = errno;
     ::close(fd);
     return kInvalid;
   }

@@ -8,6 +8,8 @@
 namespace testsock {
 
 namespace {
+thread_local int lastError = 0;
+
 timeval ToTimeval(int ms) {
   timeval tv;
   tv.tv_sec = ms / 1000;
@@ -24,19 +26,28 @@ bool WaitReadable(SOCKET s, int timeoutMs) {
 }  // namespace
 
 void Startup() {
-  static bool started = [] {
+  // Started once for the process's life: services and clients of many tests come and go.
+  static const bool started = [] {
     WSADATA data;
     return ::WSAStartup(MAKEWORD(2, 2), &data) == 0;
   }();
   (void)started;
 }
 
+int LastError() { return lastError; }
+
 Sock Listen(std::uint16_t port, std::uint16_t* boundPort, int backlog, std::uint32_t address) {
   Startup();
   SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  if (s == INVALID_SOCKET) return kInvalid;
+  if (s == INVALID_SOCKET) {
+    lastError = ::WSAGetLastError();
+    return kInvalid;
+  }
+  BOOL one = TRUE;
+  if (port != 0) ::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&one), sizeof one);
   sockaddr_in addr = Loopback(port, address);
   if (::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(s, backlog) != 0) {
+    lastError = ::WSAGetLastError();
     ::closesocket(s);
     return kInvalid;
   }
@@ -74,6 +85,8 @@ int Recv(Sock s, char* buffer, std::size_t capacity, int timeoutMs) {
   return n == 0 ? kClosed : kError;
 }
 
+namespace {
+
 // A client that stops reading and closes must not hold the service's thread: under Wine a
 // blocking send into a connection whose peer has gone can wait for ever (seen about once in
 // 30 runs of a megabyte answer). So the socket sends without blocking, waiting for room at
@@ -89,6 +102,8 @@ bool WaitWritable(SOCKET s, int timeoutMs) {
   timeval tv = ToTimeval(timeoutMs);
   return ::select(0, nullptr, &writable, &failed, &tv) > 0;
 }
+
+}  // namespace
 
 bool Send(Sock s, const char* data, std::size_t size) {
   const SOCKET sock = static_cast<SOCKET>(s);
