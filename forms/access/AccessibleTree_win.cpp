@@ -22,7 +22,6 @@ class WriteLock {
   SRWLOCK& lock_;
 };
 
-
 }  // namespace
 
 void EditObjectFacts::Take(const AccessibleEntry& entry) {
