@@ -7,6 +7,7 @@
 
 #include "Forms.h"
 #include "TextCodes_win.h"
+#include "base/ScopeExit.h"
 #include "access/AccessibleApi_win.h"
 #include "access/AccessibleHost_win.h"
 
@@ -99,12 +100,13 @@ std::vector<AccessibleEntry> TForm::AccessibleEntries() const {
 void TForm::AnnounceFocus() {
   if (!HandleAllocated()) return;
   try {
-    // The snapshot first, so that a reader asking at once finds the focused state.
-    AccessibleChanged();
-    const std::vector<AccessibleEntry> entries = AccessibleEntries();
+    std::vector<AccessibleEntry> entries = AccessibleEntries();
+    LONG child = 0;
     for (size_t i = 0; i < entries.size(); ++i)
-      if (entries[i].control == active_control_)
-        NotifyWinEvent(EVENT_OBJECT_FOCUS, Handle(), OBJID_CLIENT, static_cast<LONG>(i + 1));
+      if (entries[i].control == active_control_) child = static_cast<LONG>(i + 1);
+    // The snapshot first, so that a reader asking at once finds the focused state.
+    PublishAccessible(std::move(entries));
+    if (child != 0) NotifyWinEvent(EVENT_OBJECT_FOCUS, Handle(), OBJID_CLIENT, child);
   } catch (...) {
     // Out of memory: the reader finds the focus when it asks.
   }
@@ -112,17 +114,20 @@ void TForm::AnnounceFocus() {
 
 void TForm::AccessibleChanged() {
   if (!accessible_ || !HandleAllocated() || publishing_) return;
-  publishing_ = true;
-  struct Reset {
-    bool& flag;
-    ~Reset() { flag = false; }
-  } reset{publishing_};
   try {
-    const DWORD state = IsWindowEnabled(Handle()) ? 0 : STATE_SYSTEM_UNAVAILABLE;
-    accessible_->Tree().Publish(WideFromGbk(AccessibleName()), state, AccessibleEntries());
+    PublishAccessible(AccessibleEntries());
   } catch (...) {
     // Out of memory: the previous snapshot stays; nothing of the dialog depends on it.
   }
+}
+
+void TForm::PublishAccessible(std::vector<AccessibleEntry> entries) {
+  // Publishing raises events, which an in-process hook may answer by asking at once.
+  if (!accessible_ || publishing_) return;
+  publishing_ = true;
+  const auto reset = base::ScopeExit([&] { publishing_ = false; });
+  const DWORD state = IsWindowEnabled(Handle()) ? 0 : STATE_SYSTEM_UNAVAILABLE;
+  accessible_->Tree().Publish(WideFromGbk(AccessibleName()), state, std::move(entries));
 }
 
 LRESULT TForm::AnswerAccessibleObject(TControl* who, WPARAM wp) {

@@ -117,7 +117,6 @@ void TForm::InvalidateFocusCue(TControl* control) {
   if (!control || !HandleAllocated() || Windowed(control)) return;
   RECT r = control->FocusCueRect();
   OffsetRect(&r, control->Left(), control->Top());
-  InflateRect(&r, 1, 1);
   InvalidateRect(Handle(), &r, FALSE);
 }
 

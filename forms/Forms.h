@@ -237,6 +237,9 @@ class TForm : public TWinControl {
   void SetFocusCuesHidden(bool hidden);
   // Tells screen readers a windowless control has the focus (EVENT_OBJECT_FOCUS).
   void AnnounceFocus();
+  // Publishes `entries` as the snapshot, once a screen reader has asked; may throw (out of
+  // memory).
+  void PublishAccessible(std::vector<AccessibleEntry> entries);
   void ReadNode(const DesignNode& node, TWinControl* parent, std::vector<TComponent*>& created, Reader& reader);
   std::vector<AccessibleEntry> AccessibleEntries() const;
   TControl* HoveredControl() const;  // the windowless control under the pointer, if any
@@ -261,7 +264,9 @@ class TForm : public TWinControl {
   bool in_modal_ = false;
   std::exception_ptr failure_;
   TControl* active_control_ = nullptr;
-  bool focus_cues_hidden_ = true;  // the window's UISF_HIDEFOCUS
+  // The window's UISF_HIDEFOCUS as last set or told (WM_UPDATEUISTATE): kept here, since
+  // not every system answers WM_QUERYUISTATE with what it was told (Wine does not).
+  bool focus_cues_hidden_ = true;
 
   NameTable<THandler> handlers_;
 

@@ -42,7 +42,7 @@ void TPngButtonEx::Paint() {
     if (fit.cy != Height()) SetHeight(fit.cy);
     in.content.button = {Width(), Height()};
   }
-  DrawLook(*in.image, MarginLayout(in.content, ms));
+  DrawLook(in, MarginLayout(in.content, ms));
 }
 
 }  // namespace widgets

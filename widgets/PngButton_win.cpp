@@ -140,7 +140,8 @@ TPNGButton::PaintInputs TPNGButton::PreparePaint() {
   return in;
 }
 
-void TPNGButton::DrawLook(const TPNGObject& image, const ContentPlacement& at) {
+void TPNGButton::DrawLook(const PaintInputs& in, const ContentPlacement& at) {
+  const TPNGObject& image = *in.image;
   forms::TCanvas& canvas = Canvas();
   const RECT bounds = ClientRect();
   const Rect client{bounds.left, bounds.top, bounds.right, bounds.bottom};
@@ -153,8 +154,8 @@ void TPNGButton::DrawLook(const TPNGObject& image, const ContentPlacement& at) {
   if (FPhase == pbpDisabled) canvas.Font().SetColor(forms::clGrayText);
   if (!FCaption.empty()) {
     canvas.TextRect(RECT{clip.left, clip.top, clip.right, clip.bottom}, at.caption.x, at.caption.y, FCaption);
-    const SIZE extent = canvas.TextExtent(FCaption);
-    caption_box_ = RECT{at.caption.x, at.caption.y, at.caption.x + extent.cx, at.caption.y + extent.cy};
+    caption_box_ = RECT{at.caption.x, at.caption.y, at.caption.x + in.content.caption.cx,
+                        at.caption.y + in.content.caption.cy};
   }
 }
 
@@ -169,7 +170,7 @@ RECT TPNGButton::FocusCueRect() const {
 
 void TPNGButton::Paint() {
   const PaintInputs in = PreparePaint();
-  DrawLook(*in.image, PlainLayout(in.content));
+  DrawLook(in, PlainLayout(in.content));
 }
 
 }  // namespace widgets

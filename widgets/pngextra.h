@@ -85,8 +85,8 @@ class TPNGButton : public forms::TGraphicControl {
   };
   PaintInputs PreparePaint();
   // The painting steps after the layout: frame, clear brush, image, grey text while
-  // disabled, caption clipped to what the frame leaves.
-  void DrawLook(const pngimage::TPNGObject& image, const ContentPlacement& at);
+  // disabled, caption clipped to what the frame leaves (its place kept for the focus cue).
+  void DrawLook(const PaintInputs& in, const ContentPlacement& at);
 
  private:
   TPNGButtonStyle FButtonStyle = pbsDefault;

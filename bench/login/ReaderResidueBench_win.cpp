@@ -460,7 +460,7 @@ bool HandOff(IAccessible* object) {
   IStream* stream = nullptr;
   if (FAILED(CoMarshalInterThreadInterfaceInStream(__uuidof(IAccessible), object, &stream))) return false;
   ComRef<IAccessible> back;
-  if (FAILED(CoGetInterfaceAndReleaseStream(stream, __uuidof(IAccessible), reinterpret_cast<void**>(back.out()))))
+  if (FAILED(CoGetInterfaceAndReleaseStream(stream, __uuidof(IAccessible), reinterpret_cast<void**>(back.put()))))
     return false;
   return ReadChildren(back.get());
 }
@@ -469,7 +469,7 @@ bool HandOff(IAccessible* object) {
 class KeptExport {
  public:
   explicit KeptExport(IAccessible* object) {
-    if (object && SUCCEEDED(CreateStreamOnHGlobal(nullptr, TRUE, stream_.out())) &&
+    if (object && SUCCEEDED(CreateStreamOnHGlobal(nullptr, TRUE, stream_.put())) &&
         FAILED(CoMarshalInterface(stream_.get(), __uuidof(IAccessible), object, MSHCTX_INPROC, nullptr,
                                   MSHLFLAGS_TABLESTRONG)))
       stream_.reset();

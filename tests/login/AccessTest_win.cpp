@@ -125,7 +125,7 @@ TEST_F(AccessTest, DialogListsEveryControlInReadingOrderWithNamesRolesAndPlaces)
   ASSERT_EQ(S_OK, D()->accHitTest(area.left + onPassword.x, area.top + onPassword.y, &onBox.v));
   ASSERT_EQ(VT_DISPATCH, onBox.v.vt);
   ComRef<IAccessible> boxHit;
-  onBox.v.pdispVal->QueryInterface(__uuidof(IAccessible), reinterpret_cast<void**>(boxHit.out()));
+  onBox.v.pdispVal->QueryInterface(__uuidof(IAccessible), reinterpret_cast<void**>(boxHit.put()));
   ASSERT_TRUE(boxHit);
   EXPECT_EQ(std::wstring(control::kPasswordBox), Name(boxHit.get()));
   Var background;
@@ -200,7 +200,7 @@ TEST_F(AccessTest, MovingTheFocusRaisesTheFocusEventOfTheNamedBox) {
   ComRef<IAccessible> focused;
   Var child;
   ASSERT_EQ(S_OK, AccessibleObjectFromEvent(password_, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
-                                            focused.out(), &child.v));
+                                            focused.put(), &child.v));
   EXPECT_EQ(std::wstring(control::kPasswordBox), Name(focused.get()));
   EXPECT_NE(0, State(focused.get()) & STATE_SYSTEM_FOCUSED);
   EXPECT_TRUE(WaitUntil([&] { return (State(D(), kPasswordBoxId) & STATE_SYSTEM_FOCUSED) != 0; }));

@@ -72,7 +72,7 @@ Reading Read(HWND window, Asking asking) {
           if (Name(r.dialog.get(), v.lVal) != L"<failed>") ++r.named;
         } else if (v.vt == VT_DISPATCH && v.pdispVal) {
           ComRef<IAccessible> box;
-          if (SUCCEEDED(v.pdispVal->QueryInterface(__uuidof(IAccessible), reinterpret_cast<void**>(box.out()))) &&
+          if (SUCCEEDED(v.pdispVal->QueryInterface(__uuidof(IAccessible), reinterpret_cast<void**>(box.put()))) &&
               Name(box.get()) != L"<failed>") {
             ++r.named;
             r.boxes.push_back(std::move(box));

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "base/ComRef.h"
+
 namespace qztest {
 
 // ---- COM -------------------------------------------------------------------------------
@@ -31,39 +33,9 @@ class ComApartment {
   HRESULT hr_;
 };
 
-// One reference on a COM object.
+// One reference on a COM object: the library's own owner.
 template <class T>
-class ComRef {
- public:
-  ComRef() = default;
-  explicit ComRef(T* p) : p_(p) {}
-  ~ComRef() { reset(); }
-  ComRef(ComRef&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
-  ComRef& operator=(ComRef&& o) noexcept {
-    if (this != &o) {
-      reset();
-      p_ = o.p_;
-      o.p_ = nullptr;
-    }
-    return *this;
-  }
-  ComRef(const ComRef&) = delete;
-  ComRef& operator=(const ComRef&) = delete;
-  T* get() const { return p_; }
-  T* operator->() const { return p_; }
-  T** out() {
-    reset();
-    return &p_;
-  }
-  explicit operator bool() const { return p_ != nullptr; }
-  void reset() {
-    if (p_) p_->Release();
-    p_ = nullptr;
-  }
-
- private:
-  T* p_ = nullptr;
-};
+using ComRef = base::ComRef<T>;
 
 // A VARIANT cleared when it goes.
 struct Var {

@@ -63,7 +63,7 @@ RECT Location(IAccessible* a, LONG id) {
 ComRef<IAccessible> FromWindow(HWND hwnd, LONG objectId, HRESULT* result) {
   ComRef<IAccessible> a;
   HRESULT hr = AccessibleObjectFromWindow(hwnd, static_cast<DWORD>(objectId), __uuidof(IAccessible),
-                                          reinterpret_cast<void**>(a.out()));
+                                          reinterpret_cast<void**>(a.put()));
   if (result) *result = hr;
   return a;
 }
@@ -71,8 +71,8 @@ ComRef<IAccessible> FromWindow(HWND hwnd, LONG objectId, HRESULT* result) {
 ComRef<IAccessible> ChildObject(IAccessible* parent, LONG id) {
   ComRef<IDispatch> d;
   ComRef<IAccessible> a;
-  if (parent->get_accChild(Child(id), d.out()) == S_OK && d)
-    d->QueryInterface(__uuidof(IAccessible), reinterpret_cast<void**>(a.out()));
+  if (parent->get_accChild(Child(id), d.put()) == S_OK && d)
+    d->QueryInterface(__uuidof(IAccessible), reinterpret_cast<void**>(a.put()));
   return a;
 }
 
