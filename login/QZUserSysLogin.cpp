@@ -1,4 +1,6 @@
 // The library's one export: shows the login dialog modally on the calling thread.
+#include "QZUserSysLogin.h"
+
 #include <windows.h>
 
 #include <memory>
@@ -7,7 +9,8 @@
 
 // No DllMain: nothing may touch windows under the loader lock, and nothing needs to.
 
-extern "C" void __stdcall ActiveLogin() {
+// Declared in the public header, so the definition and the hosts' declaration are one.
+void WINAPI ActiveLogin() {
   // Nothing may leave the export: a missing design, no desktop to show on, or a failure
   // the form stored from inside its window procedure all end here, silently. The
   // unique_ptr destroys the window object on every path.
