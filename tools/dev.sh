@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# ./dev setup | build | test | demo | bench | fuzz [seconds]
+# ./dev setup | build | test | dist | demo | bench | fuzz [seconds]
 set -uo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$ROOT"
 source "$ROOT/tools/xvfb.sh"
 
-usage() { echo "usage: ./dev setup|build|test|demo|bench|fuzz [seconds]"; }
+usage() { echo "usage: ./dev setup|build|test|dist|demo|bench|fuzz [seconds]"; }
 
 # Both Windows builds are always built (the compilers run anywhere); which of them can be
 # run under Wine depends on the machine (tools/hostarch.sh).
@@ -30,6 +30,42 @@ cmd_build() {
   cmd_setup || return 1
   local preset
   for preset in $WINDOWS_PRESETS native; do configure_build "$preset" || return 1; done
+}
+
+# The release archive (tools/dist.py): both DLLs and their import libraries built in their
+# release presets, then packed into build/dist/; prints the archive's path.
+make_dist() {
+  local preset
+  for preset in $WINDOWS_PRESETS; do
+    configure_build "$preset" QZUserSysLogin QZUserSysLogin_import >&2 || return 1
+  done
+  python3 "$ROOT/tools/dist.py" "$ROOT/build/dist"
+}
+
+cmd_dist() {
+  cmd_setup || return 1
+  local zip; zip=$(make_dist) || return 1
+  echo "dist: $zip"
+  (cd "$(dirname "$zip")" && sha256sum "$(basename "$zip")")
+}
+
+# The archive made twice, the second time with the DLLs and import libraries made anew, the
+# same bytes both times; then its contents checked (tests/dist/check_archive.py).
+check_dist() {
+  local zip first preset
+  zip=$(make_dist) || return 1
+  first=$(mktemp)
+  cp "$zip" "$first"
+  for preset in $WINDOWS_PRESETS; do
+    rm -f "$ROOT/build/$preset/QZUserSysLogin.dll" "$ROOT/build/$preset/import/"*
+  done
+  zip=$(make_dist) || { rm -f "$first"; return 1; }
+  if ! cmp "$first" "$zip"; then
+    echo "dist: two runs gave different archives" >&2; rm -f "$first"; return 1
+  fi
+  rm -f "$first"
+  echo "dist: two runs gave the same bytes, $(sha256sum "$zip" | cut -d' ' -f1)"
+  python3 "$ROOT/tests/dist/check_archive.py" "$zip"
 }
 
 # Counts of one ctest run, read from its JUnit report: "tests failures skipped".
@@ -105,6 +141,7 @@ cmd_test() {
         ;;
     esac
   done
+  step "release archive (contents, reproducible)" check_dist
   step "fuzz build" configure_build fuzz fuzzers
   step "fuzz smoke" "$ROOT/tools/fuzz.sh" 10
   rm -rf "$junit"
@@ -148,6 +185,7 @@ case "${1:-}" in
   setup) cmd_setup ;;
   build) cmd_build ;;
   test) cmd_test ;;
+  dist) cmd_dist ;;
   demo) cmd_demo ;;
   bench) cmd_bench ;;
   fuzz) shift; cmd_fuzz "$@" ;;

@@ -8,7 +8,8 @@ QZUserSysLogin.dll's one export: check_import_lib.py QZUserSysLogin.lib x86|x64
   stdcall name; 64-bit: ActiveLogin), of code type, whose name type makes the linker import
   the name ActiveLogin from QZUserSysLogin.dll, as the DLL exports it;
 - every other member a COFF object of the same machine.
-Exit 0 and one line of findings when all holds; 1 and the first difference otherwise."""
+Exit 0 and one line of findings when all holds; 1 and the first difference otherwise.
+check_archive.py calls check() on the archive's libraries."""
 import struct
 import sys
 
@@ -19,9 +20,12 @@ MACHINES = {"x86": 0x014C, "x64": 0x8664}
 NAME_TYPES = {0: "ordinal", 1: "name", 2: "name without prefix", 3: "undecorated name"}
 
 
+class Mismatch(Exception):
+    pass
+
+
 def fail(message):
-    print(f"check_import_lib: {message}", file=sys.stderr)
-    sys.exit(1)
+    raise Mismatch(message)
 
 
 def members(data):
@@ -67,15 +71,11 @@ def imported_name(symbol, name_type):
     return None
 
 
-def main():
-    if len(sys.argv) != 3 or sys.argv[2] not in MACHINES:
-        fail("usage: check_import_lib.py LIB x86|x64")
-    path, arch = sys.argv[1], sys.argv[2]
+def check(data, arch):
+    """The findings, one line; raises Mismatch at the first difference."""
     machine = MACHINES[arch]
     symbol = "_ActiveLogin@0" if arch == "x86" else EXPORT
     stem = DLL.rsplit(".", 1)[0]
-    with open(path, "rb") as f:
-        data = f.read()
     found = members(data)
     if not found or found[0][1] != "/":
         fail("no linker member first")
@@ -119,9 +119,24 @@ def main():
     for name in (symbol, f"__imp_{symbol}"):
         if directory[name] != offset:
             fail(f"the linker member points {name!r} at offset {directory[name]}, not at the import member")
-    print(f"{path}: {arch} COFF import library; {symbol} and __imp_{symbol} import "
-          f"{imported} ({NAME_TYPES[name_type]}) from {dll}")
+    return (f"{arch} COFF import library; {symbol} and __imp_{symbol} import "
+            f"{imported} ({NAME_TYPES[name_type]}) from {dll}")
+
+
+def main():
+    if len(sys.argv) != 3 or sys.argv[2] not in MACHINES:
+        print("usage: check_import_lib.py LIB x86|x64", file=sys.stderr)
+        return 2
+    path, arch = sys.argv[1], sys.argv[2]
+    with open(path, "rb") as f:
+        data = f.read()
+    try:
+        print(f"{path}: {check(data, arch)}")
+    except Mismatch as e:
+        print(f"check_import_lib: {path}: {e}", file=sys.stderr)
+        return 1
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())
