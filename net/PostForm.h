@@ -7,4 +7,4 @@
 
 #include "HttpComm.h"
 
-int PostForm(const std::string& url, const NameValueList* list, std::string& responseText);  // never throws
+int PostForm(const std::string& url, const NameValueList* list, std::string& responseText) noexcept;
