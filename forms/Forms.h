@@ -157,7 +157,8 @@ class TForm : public TWinControl {
   TKeyEvent OnKeyDown;
 
   // The handler table the design's event properties name, one handler of any event kind
-  // per name; register before reading.
+  // per name; register before reading. The binding is checked both ways: ReadDesign fails
+  // on a name the table lacks and on a registered handler the design binds to no event.
   using THandler = std::variant<TNotifyEvent, TMouseEvent, TMouseMoveEvent, TKeyEvent, TKeyPressEvent>;
   void RegisterHandler(const std::string& name, THandler handler);
 
