@@ -279,18 +279,14 @@ bool TControl::ReadProperty(const std::string& name, const DesignValue& value, D
   } else if (name.compare(0, 5, "Font.") == 0) {
     if (!ReadFontProperty(font_, name.substr(5), value)) return false;
   } else if (name == "Cursor") {
-    const std::string& id = value.AsIdent();
-    if (id == "crDefault") cursor_ = crDefault;
-    else if (id == "crArrow") cursor_ = crArrow;
-    else if (id == "crIBeam") cursor_ = crIBeam;
-    else if (id == "crHandPoint") cursor_ = crHandPoint;
-    else throw EDesignError("unknown cursor " + id);
+    static const DesignName kCursors[] = {
+        {"crDefault", crDefault}, {"crArrow", crArrow}, {"crIBeam", crIBeam}, {"crHandPoint", crHandPoint}};
+    cursor_ = static_cast<TCursor>(ReadNamed(value, kCursors, "cursor"));
   } else if (name == "Align") {
-    static const char* const kNames[] = {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom"};
-    const std::string& id = value.AsIdent();
-    auto it = std::find(std::begin(kNames), std::end(kNames), id);
-    if (it == std::end(kNames)) throw EDesignError("unknown alignment " + id);
-    SetAlign(static_cast<TAlign>(it - std::begin(kNames)));
+    static const DesignName kAligns[] = {{"alNone", alNone},   {"alTop", alTop},       {"alBottom", alBottom},
+                                         {"alLeft", alLeft},   {"alRight", alRight},   {"alClient", alClient},
+                                         {"alCustom", alCustom}};
+    SetAlign(static_cast<TAlign>(ReadNamed(value, kAligns, "alignment")));
   } else if (name == "OnClick") {
     OnClick = reader.NotifyHandler(value.AsIdent());
   } else if (name == "OnDblClick") {

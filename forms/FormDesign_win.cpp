@@ -97,15 +97,6 @@ void TForm::ReadDesign(const std::string& text) {
 void TForm::RegisterHandler(const std::string& name, THandler handler) { handlers_[name] = std::move(handler); }
 
 bool TForm::ReadProperty(const std::string& name, const DesignValue& value, DesignReader& reader) {
-  auto ident = [&](std::initializer_list<const char*> names) {
-    const std::string& id = value.AsIdent();
-    int i = 0;
-    for (const char* n : names) {
-      if (id == n) return i;
-      ++i;
-    }
-    throw EDesignError("unknown value " + id + " of " + name);
-  };
   if (name == "Caption") {
     SetCaption(value.AsString());
   } else if (name == "ClientWidth") {
@@ -115,15 +106,22 @@ bool TForm::ReadProperty(const std::string& name, const DesignValue& value, Desi
   } else if (name == "Color") {
     SetColor(ReadColor(value));
   } else if (name == "BorderStyle") {
-    border_style_ = static_cast<TBorderStyle>(
-        ident({"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin"}));
+    static const DesignName kStyles[] = {{"bsNone", bsNone},         {"bsSingle", bsSingle},
+                                         {"bsSizeable", bsSizeable}, {"bsDialog", bsDialog},
+                                         {"bsToolWindow", bsToolWindow}, {"bsSizeToolWin", bsSizeToolWin}};
+    border_style_ = static_cast<TBorderStyle>(ReadNamed(value, kStyles, name));
     SetClientSize(client_width_, client_height_);
   } else if (name == "FormStyle") {
-    form_style_ = static_cast<TFormStyle>(ident({"fsNormal", "fsMDIChild", "fsMDIForm", "fsStayOnTop"}));
+    static const DesignName kStyles[] = {
+        {"fsNormal", fsNormal}, {"fsMDIChild", fsMDIChild}, {"fsMDIForm", fsMDIForm}, {"fsStayOnTop", fsStayOnTop}};
+    form_style_ = static_cast<TFormStyle>(ReadNamed(value, kStyles, name));
   } else if (name == "Position") {
-    position_ = static_cast<TPosition>(ident({"poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly",
-                                              "poScreenCenter", "poDesktopCenter", "poMainFormCenter",
-                                              "poOwnerFormCenter"}));
+    static const DesignName kPositions[] = {
+        {"poDesigned", poDesigned},         {"poDefault", poDefault},
+        {"poDefaultPosOnly", poDefaultPosOnly}, {"poDefaultSizeOnly", poDefaultSizeOnly},
+        {"poScreenCenter", poScreenCenter}, {"poDesktopCenter", poDesktopCenter},
+        {"poMainFormCenter", poMainFormCenter}, {"poOwnerFormCenter", poOwnerFormCenter}};
+    position_ = static_cast<TPosition>(ReadNamed(value, kPositions, name));
   } else if (name == "TransparentColor") {
     transparent_color_ = value.AsBool();
   } else if (name == "TransparentColorValue") {
