@@ -9,6 +9,7 @@
 #include "TextCodes_win.h"
 #include "WinHandles.h"
 #include "base/Failure.h"
+#include "base/ScopeExit.h"
 #include "image/PngDraw_win.h"
 
 namespace forms {
@@ -105,7 +106,10 @@ void TFont::Changed() {
   if (OnChange) OnChange(this);
 }
 
-HFONT TFont::Handle() const { return Shared().get(); }
+HFONT TFont::Handle() const {
+  const HFONT made = Shared()->get();
+  return made ? made : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
 
 const TFont::SharedFont& TFont::Shared() const {
   if (!handle_) {
@@ -121,11 +125,7 @@ const TFont::SharedFont& TFont::Shared() const {
     lf.lfQuality = DEFAULT_QUALITY;
     lf.lfPitchAndFamily = DEFAULT_PITCH;
     std::strncpy(lf.lfFaceName, name_.c_str(), LF_FACESIZE - 1);
-    if (HFONT made = CreateFontIndirectA(&lf)) {
-      handle_ = SharedFont(made, [](HFONT font) { DeleteObject(font); });
-    } else {
-      handle_ = SharedFont(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)), [](HFONT) {});
-    }
+    handle_ = std::make_shared<const base::UniqueFont>(CreateFontIndirectA(&lf));
   }
   return handle_;
 }
@@ -329,10 +329,7 @@ void TControl::CMEnabledChanged() { Invalidate(); }
 void TControl::ParentFontChanged() {
   if (!parent_font_ || !parent_) return;
   following_parent_font_ = true;
-  struct Reset {
-    bool& flag;
-    ~Reset() { flag = false; }
-  } reset{following_parent_font_};
+  auto reset = base::ScopeExit([this] { following_parent_font_ = false; });
   font_.Assign(parent_->Font());
 }
 
@@ -348,10 +345,7 @@ TGraphicControl::TGraphicControl(TComponent* owner) : TControl(owner) {}
 void TGraphicControl::PaintOn(TCanvas& canvas) {
   canvas.Font().Assign(Font());
   canvas_ = &canvas;
-  struct Reset {
-    TCanvas*& c;
-    ~Reset() { c = nullptr; }
-  } reset{canvas_};
+  auto reset = base::ScopeExit([this] { canvas_ = nullptr; });
   Paint();
 }
 
