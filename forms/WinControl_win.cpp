@@ -41,8 +41,6 @@ void TWinControl::SetFocus() {
   if (window_) ::SetFocus(window_.get());
 }
 
-bool TWinControl::Focused() const { return window_ && GetFocus() == window_.get(); }
-
 void TWinControl::NotifyFontChanged() {
   for (TControl* c : std::vector<TControl*>(controls_)) {
     if (c->ParentFont()) c->ParentFontChanged();
