@@ -14,6 +14,8 @@
 
 namespace forms {
 
+using base::SecureWipe;
+
 namespace {
 
 // The window's input context, released again when the scope ends.

@@ -13,6 +13,7 @@
 #include "forms/TextCodes_win.h"
 #include "widgets/pngextra.h"
 
+using base::ScopedWipe;
 using loginrules::kModalResultDone;
 
 namespace {

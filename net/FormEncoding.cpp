@@ -2,6 +2,9 @@
 
 #include "base/SecureWipe.h"
 
+using base::ScopedWipe;
+using base::SecureWipe;
+
 bool IsPlainValueByte(unsigned char byte) {
   if (byte < 0x21 || byte > 0x80) return false;
   switch (byte) {

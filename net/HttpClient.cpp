@@ -18,6 +18,8 @@ using netlimits::kConnectTimeoutMs;
 using netlimits::kPostDeadlineMs;
 using netlimits::kReadTimeoutMs;
 using netlimits::kRedirectMaximum;
+using base::ScopedWipe;
+using base::SecureWipe;
 
 bool IsRedirect(const AnswerHead& head) {
   const std::string* location = head.headers.Find("Location");

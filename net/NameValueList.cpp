@@ -2,6 +2,9 @@
 
 #include "base/SecureWipe.h"
 
+using base::ScopedWipe;
+using base::SecureWipe;
+
 NameValueList& NameValueList::operator=(const NameValueList& other) {
   if (this != &other) {
     Clear();

@@ -11,6 +11,8 @@
 #include "NameValueList.h"
 #include "base/SecureWipe.h"
 
+using base::SecureWipe;
+
 namespace {
 
 std::string Hex(unsigned char b) {
