@@ -15,6 +15,8 @@
 
 using base::ScopedWipe;
 using loginrules::kModalResultDone;
+using net::NameValueList;
+using net::PostForm;
 
 namespace {
 

@@ -2,6 +2,8 @@
 
 #include "base/SecureWipe.h"
 
+namespace net {
+
 using base::ScopedWipe;
 using base::SecureWipe;
 
@@ -72,3 +74,5 @@ std::string BuildFormBody(const NameValueList& list) {
   }
   return body;
 }
+
+}  // namespace net

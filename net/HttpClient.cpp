@@ -5,6 +5,8 @@
 #include "HttpRequest.h"
 #include "base/SecureWipe.h"
 
+namespace net {
+
 struct THttpClient::Connection {
   Connection(std::unique_ptr<ByteStream> s, const Deadline& deadline)
       : stream(std::move(s)), reader(*stream, &deadline) {}
@@ -133,3 +135,5 @@ NetError THttpClient::Exchange(const Url& start, const std::string& form, std::s
     return NetError::FailureStatus;
   }
 }
+
+}  // namespace net

@@ -15,6 +15,8 @@
 #include "NetLimits.h"
 #include "Url.h"
 
+namespace net {
+
 // Opens the transport for a URL's host and port. PostForm hands in the TCP connector;
 // tests and the fuzzer hand in scripted streams, and need no socket code.
 using Connector = std::function<std::unique_ptr<ByteStream>(const Url& url, int connectTimeoutMs, NetError& error)>;
@@ -58,3 +60,5 @@ class THttpClient {
   std::unique_ptr<Connection> connection_;
   int responseCode_ = -1;
 };
+
+}  // namespace net

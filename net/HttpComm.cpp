@@ -1,5 +1,7 @@
 #include "HttpComm.h"
 
+namespace net {
+
 std::unique_ptr<NameValueList> BuildParamList(const NameValueList* source) {
   if (source == nullptr) return std::make_unique<NameValueList>();
   return std::make_unique<NameValueList>(*source);
@@ -35,3 +37,5 @@ int PostFormOver(const Connector& connector, const std::string& url, const NameV
   if (status < 0) status = kPostFailedStatus;
   return status;
 }
+
+}  // namespace net

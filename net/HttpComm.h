@@ -20,6 +20,8 @@
 #include "HttpClient.h"
 #include "NameValueList.h"
 
+namespace net {
+
 // The status every failed post returns, whatever went wrong.
 constexpr int kPostFailedStatus = 404;
 
@@ -38,3 +40,5 @@ void FreeHttpClient(std::unique_ptr<THttpClient>& client) noexcept;
 // steady clock. An empty clock is the steady clock; an empty connector fails the post.
 int PostFormOver(const Connector& connector, const std::string& url, const NameValueList* list,
                  std::string& responseText, const MsClock& clock = MsClock()) noexcept;
+
+}  // namespace net

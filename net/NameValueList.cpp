@@ -2,6 +2,8 @@
 
 #include "base/SecureWipe.h"
 
+namespace net {
+
 using base::ScopedWipe;
 using base::SecureWipe;
 
@@ -60,3 +62,5 @@ std::string_view NameValueList::ValueOf(std::string_view line) {
   const std::size_t eq = line.find('=');
   return eq == std::string_view::npos ? std::string_view() : line.substr(eq + 1);
 }
+
+}  // namespace net

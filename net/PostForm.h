@@ -7,4 +7,8 @@
 
 #include "HttpComm.h"
 
+namespace net {
+
 int PostForm(const std::string& url, const NameValueList* list, std::string& responseText) noexcept;
+
+}  // namespace net

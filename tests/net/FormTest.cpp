@@ -11,6 +11,8 @@
 #include "NameValueList.h"
 #include "base/SecureWipe.h"
 
+using namespace net;
+
 using base::SecureWipe;
 
 namespace {
