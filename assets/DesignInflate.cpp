@@ -6,17 +6,12 @@
 #include <climits>
 #include <cstdint>
 
+#include "base/ByteOrder.h"
+#include "base/ZlibStream.h"
+
 namespace assets {
 
 namespace {
-// Ends the inflate stream on every path.
-struct InflateStream {
-  z_stream z{};
-  bool open = false;
-  ~InflateStream() {
-    if (open) inflateEnd(&z);
-  }
-};
 size_t OnePast(size_t limit) { return limit == SIZE_MAX ? limit : limit + 1; }
 
 // Where the inflated text starts out: the gzip trailer's length when it is plausible,
@@ -24,8 +19,7 @@ size_t OnePast(size_t limit) { return limit == SIZE_MAX ? limit : limit + 1; }
 size_t InitialSize(const uint8_t* data, size_t size, size_t limit) {
   size_t guess = 64 * 1024;
   if (size >= 18 && data[0] == 0x1f && data[1] == 0x8b) {
-    const uint8_t* t = data + size - 4;
-    guess = static_cast<size_t>(t[0] | (t[1] << 8) | (t[2] << 16) | (static_cast<uint32_t>(t[3]) << 24));
+    guess = static_cast<size_t>(base::ReadLittleEndian32(data + size - 4));
   }
   return std::max<size_t>(1, std::min(guess, OnePast(limit)));
 }
@@ -35,12 +29,11 @@ size_t InitialSize(const uint8_t* data, size_t size, size_t limit) {
 std::string InflateDesign(const uint8_t* data, size_t size, size_t limit) {
   if (size == 0) throw EDesignInflateError("empty design stream");
   if (size > UINT_MAX) throw EDesignInflateError("design stream too large");
-  InflateStream s;
-  // 32 + MAX_WBITS: accept a gzip or a zlib header.
-  if (inflateInit2(&s.z, 32 + MAX_WBITS) != Z_OK) throw EDesignInflateError("inflate init failed");
-  s.open = true;
-  s.z.next_in = const_cast<Bytef*>(data);
-  s.z.avail_in = static_cast<uInt>(size);
+  base::InflateStream stream(32 + MAX_WBITS);  // a gzip or a zlib header
+  if (!stream.Started()) throw EDesignInflateError("inflate init failed");
+  z_stream& z = stream.get();
+  z.next_in = const_cast<Bytef*>(data);
+  z.avail_in = static_cast<uInt>(size);
 
   // Inflated straight into the result, sized up front from the gzip trailer (the length
   // modulo 2^32; only a hint, the limit is checked on what is really produced).
@@ -49,18 +42,18 @@ std::string InflateDesign(const uint8_t* data, size_t size, size_t limit) {
   for (;;) {
     if (used == out.size()) out.resize(std::min(out.size() * 2, OnePast(limit)));
     const size_t room = std::min<size_t>(out.size() - used, UINT_MAX);
-    s.z.next_out = reinterpret_cast<Bytef*>(&out[used]);
-    s.z.avail_out = static_cast<uInt>(room);
-    const int rc = inflate(&s.z, Z_NO_FLUSH);
-    const size_t produced = room - s.z.avail_out;
+    z.next_out = reinterpret_cast<Bytef*>(&out[used]);
+    z.avail_out = static_cast<uInt>(room);
+    const int rc = inflate(&z, Z_NO_FLUSH);
+    const size_t produced = room - z.avail_out;
     used += produced;
     if (used > limit) throw EDesignInflateError("design larger than allowed");
     if (rc == Z_STREAM_END) break;
-    if (rc != Z_OK || (produced == 0 && s.z.avail_in == 0))
+    if (rc != Z_OK || (produced == 0 && z.avail_in == 0))
       throw EDesignInflateError("corrupt or truncated design stream");
   }
   out.resize(used);
-  if (s.z.avail_in != 0) throw EDesignInflateError("bytes after the design stream");
+  if (z.avail_in != 0) throw EDesignInflateError("bytes after the design stream");
   return out;
 }
 

@@ -1,5 +1,6 @@
-// The one scope guard: runs its step when the scope ends, on every way out, unless
-// dismissed. The step must not throw (it runs from a destructor).
+// The guard for a one-off step: runs it when the scope ends, on every way out, unless
+// dismissed. The step must not throw (it runs from a destructor). An acquire paired with its
+// release is a type of its own instead (SelectScope, WindowLoan, ScopedWipe, ...).
 //   auto restore = base::ScopeExit([&] { EnableWindow(owner, TRUE); });
 #pragma once
 

@@ -1,5 +1,7 @@
 #include "SecureWipe.h"
 
+namespace base {
+
 void SecureWipeBytes(void* data, std::size_t size) {
   if (data == nullptr) return;
   volatile unsigned char* p = static_cast<volatile unsigned char*>(data);
@@ -28,3 +30,5 @@ void SecureWipe(std::vector<std::string>& lines) {
   for (std::string& line : lines) SecureWipe(line);
   lines.clear();
 }
+
+}  // namespace base

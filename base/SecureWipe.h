@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace base {
+
 void SecureWipeBytes(void* data, std::size_t size);
 void SecureWipe(std::string& text);
 void SecureWipe(std::vector<char>& bytes);
@@ -25,3 +27,5 @@ class ScopedWipe {
  private:
   std::string& text_;
 };
+
+}  // namespace base

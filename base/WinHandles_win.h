@@ -18,6 +18,11 @@ struct BitmapTraits {
   static Handle Invalid() { return nullptr; }
   static void Release(Handle h) { DeleteObject(h); }
 };
+struct FontTraits {
+  using Handle = HFONT;
+  static Handle Invalid() { return nullptr; }
+  static void Release(Handle h) { DeleteObject(h); }
+};
 struct BrushTraits {
   using Handle = HBRUSH;
   static Handle Invalid() { return nullptr; }
@@ -44,6 +49,7 @@ struct KernelHandleTraits {
 
 using UniqueWindow = UniqueHandle<WindowTraits>;
 using UniqueBitmap = UniqueHandle<BitmapTraits>;
+using UniqueFont = UniqueHandle<FontTraits>;
 using UniqueBrush = UniqueHandle<BrushTraits>;
 using UniqueMemoryDc = UniqueHandle<MemoryDcTraits>;
 using UniqueModule = UniqueHandle<ModuleTraits>;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "access/AccessibleRole.h"
+#include "base/WinHandles_win.h"
 
 namespace pngimage {
 class TPNGObject;
@@ -142,7 +143,9 @@ class TFont : public TObject {
   TNotifyEvent OnChange;
 
  private:
-  using SharedFont = std::shared_ptr<std::remove_pointer_t<HFONT>>;
+  // One font owner shared by the fonts Assign copied; it holds nothing when the system
+  // could not make the font (the GUI font is used then).
+  using SharedFont = std::shared_ptr<const base::UniqueFont>;
   const SharedFont& Shared() const;
   void Changed();
   std::string name_ = "Tahoma";

@@ -9,6 +9,7 @@
 #include "TextCodes_win.h"
 #include "WinHandles.h"
 #include "base/Failure.h"
+#include "base/ScopeExit.h"
 #include "image/PngDraw_win.h"
 
 namespace forms {
@@ -105,7 +106,10 @@ void TFont::Changed() {
   if (OnChange) OnChange(this);
 }
 
-HFONT TFont::Handle() const { return Shared().get(); }
+HFONT TFont::Handle() const {
+  const HFONT made = Shared()->get();
+  return made ? made : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
 
 const TFont::SharedFont& TFont::Shared() const {
   if (!handle_) {
@@ -121,11 +125,7 @@ const TFont::SharedFont& TFont::Shared() const {
     lf.lfQuality = DEFAULT_QUALITY;
     lf.lfPitchAndFamily = DEFAULT_PITCH;
     std::strncpy(lf.lfFaceName, name_.c_str(), LF_FACESIZE - 1);
-    if (HFONT made = CreateFontIndirectA(&lf)) {
-      handle_ = SharedFont(made, [](HFONT font) { DeleteObject(font); });
-    } else {
-      handle_ = SharedFont(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)), [](HFONT) {});
-    }
+    handle_ = std::make_shared<const base::UniqueFont>(CreateFontIndirectA(&lf));
   }
   return handle_;
 }
@@ -279,18 +279,14 @@ bool TControl::ReadProperty(const std::string& name, const DesignValue& value, D
   } else if (name.compare(0, 5, "Font.") == 0) {
     if (!ReadFontProperty(font_, name.substr(5), value)) return false;
   } else if (name == "Cursor") {
-    const std::string& id = value.AsIdent();
-    if (id == "crDefault") cursor_ = crDefault;
-    else if (id == "crArrow") cursor_ = crArrow;
-    else if (id == "crIBeam") cursor_ = crIBeam;
-    else if (id == "crHandPoint") cursor_ = crHandPoint;
-    else throw EDesignError("unknown cursor " + id);
+    static const DesignName kCursors[] = {
+        {"crDefault", crDefault}, {"crArrow", crArrow}, {"crIBeam", crIBeam}, {"crHandPoint", crHandPoint}};
+    cursor_ = static_cast<TCursor>(ReadNamed(value, kCursors, "cursor"));
   } else if (name == "Align") {
-    static const char* const kNames[] = {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom"};
-    const std::string& id = value.AsIdent();
-    auto it = std::find(std::begin(kNames), std::end(kNames), id);
-    if (it == std::end(kNames)) throw EDesignError("unknown alignment " + id);
-    SetAlign(static_cast<TAlign>(it - std::begin(kNames)));
+    static const DesignName kAligns[] = {{"alNone", alNone},   {"alTop", alTop},       {"alBottom", alBottom},
+                                         {"alLeft", alLeft},   {"alRight", alRight},   {"alClient", alClient},
+                                         {"alCustom", alCustom}};
+    SetAlign(static_cast<TAlign>(ReadNamed(value, kAligns, "alignment")));
   } else if (name == "OnClick") {
     OnClick = reader.NotifyHandler(value.AsIdent());
   } else if (name == "OnDblClick") {
@@ -333,10 +329,7 @@ void TControl::CMEnabledChanged() { Invalidate(); }
 void TControl::ParentFontChanged() {
   if (!parent_font_ || !parent_) return;
   following_parent_font_ = true;
-  struct Reset {
-    bool& flag;
-    ~Reset() { flag = false; }
-  } reset{following_parent_font_};
+  auto reset = base::ScopeExit([this] { following_parent_font_ = false; });
   font_.Assign(parent_->Font());
 }
 
@@ -352,10 +345,7 @@ TGraphicControl::TGraphicControl(TComponent* owner) : TControl(owner) {}
 void TGraphicControl::PaintOn(TCanvas& canvas) {
   canvas.Font().Assign(Font());
   canvas_ = &canvas;
-  struct Reset {
-    TCanvas*& c;
-    ~Reset() { c = nullptr; }
-  } reset{canvas_};
+  auto reset = base::ScopeExit([this] { canvas_ = nullptr; });
   Paint();
 }
 

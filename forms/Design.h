@@ -33,6 +33,25 @@ ComponentFactory FindComponentClass(const std::string& className);
 // system of any code page (TextCodes_win.h).
 DesignNode ParseDesign(const std::string& text);
 
+// A name a design may give for a value: an enum's, a set's bit, a colour, a charset.
+struct DesignName {
+  const char* name;
+  long long value;
+};
+// The one reader of a value by its identifier: the value `ident` names in `names`; throws
+// EDesignError ("unknown <what> <ident>") for a name the table lacks.
+long long ReadNamed(const std::string& ident, const DesignName* names, size_t count, const std::string& what);
+template <size_t N>
+long long ReadNamed(const DesignValue& value, const DesignName (&names)[N], const std::string& what) {
+  return ReadNamed(value.AsIdent(), names, N, what);
+}
+// A set ([a, b]): the values its items name, or'd together.
+long long ReadNamedSet(const DesignValue& value, const DesignName* names, size_t count, const std::string& what);
+template <size_t N>
+long long ReadNamedSet(const DesignValue& value, const DesignName (&names)[N], const std::string& what) {
+  return ReadNamedSet(value, names, N, what);
+}
+
 // Shared readers of common property shapes, used by ReadProperty implementations.
 TColor ReadColor(const DesignValue& value);          // integer or clXxx identifier
 bool ReadFontProperty(TFont& font, const std::string& subName, const DesignValue& value);  // Name, Height, Color, Style, Charset

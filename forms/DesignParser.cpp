@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <initializer_list>
 
 namespace forms {
 
@@ -68,9 +69,9 @@ constexpr HexClassTable MakeHexClassTable() {
   for (int i = 0; i < 256; ++i) t.of[i] = kHexBad;
   for (int i = 0; i < 10; ++i) t.of['0' + i] = static_cast<uint8_t>(i);
   for (int i = 0; i < 6; ++i) t.of['a' + i] = t.of['A' + i] = static_cast<uint8_t>(10 + i);
-  t.of[' '] = t.of['\t'] = t.of['\r'] = kHexBlank;
-  t.of['\n'] = kHexNewLine;
-  t.of['}'] = kHexClose;
+  for (unsigned char blank : {' ', '\t', '\r'}) t.of[blank] = kHexBlank;
+  t.of[static_cast<unsigned char>('\n')] = kHexNewLine;
+  t.of[static_cast<unsigned char>('}')] = kHexClose;
   return t;
 }
 constexpr HexClassTable kHexClass = MakeHexClassTable();

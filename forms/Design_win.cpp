@@ -1,8 +1,5 @@
 // The component class registry, the design text read as GBK, and the shared property
 // readers.
-#include <algorithm>
-#include <iterator>
-
 #include "Design.h"
 #include "NameTable.h"
 #include "TextCodes_win.h"
@@ -43,13 +40,23 @@ ComponentFactory FindComponentClass(const std::string& className) {
 
 // ---- Shared property readers -------------------------------------------------------------
 
+long long ReadNamed(const std::string& ident, const DesignName* names, size_t count, const std::string& what) {
+  for (const DesignName* n = names; n != names + count; ++n)
+    if (ident == n->name) return n->value;
+  throw EDesignError("unknown " + what + " " + ident);
+}
+
+long long ReadNamedSet(const DesignValue& value, const DesignName* names, size_t count, const std::string& what) {
+  if (value.kind != DesignValue::Kind::Set) throw EDesignError(what + " expects a set");
+  long long bits = 0;
+  for (const std::string& item : value.items) bits |= ReadNamed(item, names, count, what);
+  return bits;
+}
+
 TColor ReadColor(const DesignValue& value) {
   if (value.kind == DesignValue::Kind::Integer) return static_cast<TColor>(static_cast<uint32_t>(value.integer));
   // A constant table: no initialisation at run time, and no map code for one look-up.
-  static const struct {
-    const char* name;
-    TColor color;
-  } kNames[] = {
+  static const DesignName kNames[] = {
       {"clBlack", 0x000000},  {"clMaroon", 0x000080},  {"clGreen", 0x008000},   {"clOlive", 0x008080},
       {"clNavy", 0x800000},   {"clPurple", 0x800080},  {"clTeal", 0x808000},    {"clGray", 0x808080},
       {"clSilver", 0xC0C0C0}, {"clRed", 0x0000FF},     {"clLime", 0x00FF00},    {"clYellow", 0x00FFFF},
@@ -62,10 +69,7 @@ TColor ReadColor(const DesignValue& value) {
       {"clWindowFrame", kSystemColorFlag | COLOR_WINDOWFRAME}, {"clMenu", kSystemColorFlag | COLOR_MENU},
       {"clMenuText", kSystemColorFlag | COLOR_MENUTEXT}, {"clCaptionText", kSystemColorFlag | COLOR_CAPTIONTEXT},
   };
-  const std::string& name = value.AsIdent();
-  for (const auto& n : kNames)
-    if (name == n.name) return n.color;
-  throw EDesignError("unknown colour " + value.text);
+  return static_cast<TColor>(ReadNamed(value, kNames, "colour"));
 }
 
 bool ReadFontProperty(TFont& font, const std::string& subName, const DesignValue& value) {
@@ -79,16 +83,9 @@ bool ReadFontProperty(TFont& font, const std::string& subName, const DesignValue
   } else if (subName == "Color") {
     font.SetColor(ReadColor(value));
   } else if (subName == "Style") {
-    if (value.kind != DesignValue::Kind::Set) throw EDesignError("Font.Style expects a set");
-    TFontStyles style = 0;
-    for (const std::string& item : value.items) {
-      if (item == "fsBold") style |= fsBold;
-      else if (item == "fsItalic") style |= fsItalic;
-      else if (item == "fsUnderline") style |= fsUnderline;
-      else if (item == "fsStrikeOut") style |= fsStrikeOut;
-      else throw EDesignError("unknown font style " + item);
-    }
-    font.SetStyle(style);
+    static const DesignName kStyles[] = {
+        {"fsBold", fsBold}, {"fsItalic", fsItalic}, {"fsUnderline", fsUnderline}, {"fsStrikeOut", fsStrikeOut}};
+    font.SetStyle(static_cast<TFontStyles>(ReadNamedSet(value, kStyles, "font style")));
   } else if (subName == "Charset") {
     if (value.kind == DesignValue::Kind::Integer) {
       int cs = value.AsInt();
@@ -96,18 +93,12 @@ bool ReadFontProperty(TFont& font, const std::string& subName, const DesignValue
       font.SetCharset(static_cast<uint8_t>(cs));
       return true;
     }
-    static const struct {
-      const char* name;
-      uint8_t charset;
-    } kCharsets[] = {
+    static const DesignName kCharsets[] = {
         {"ANSI_CHARSET", ANSI_CHARSET},       {"DEFAULT_CHARSET", DEFAULT_CHARSET},
         {"SYMBOL_CHARSET", SYMBOL_CHARSET},   {"GB2312_CHARSET", GB2312_CHARSET},
         {"CHINESEBIG5_CHARSET", CHINESEBIG5_CHARSET}, {"OEM_CHARSET", OEM_CHARSET},
     };
-    const std::string& id = value.AsIdent();
-    auto it = std::find_if(std::begin(kCharsets), std::end(kCharsets), [&](const auto& c) { return id == c.name; });
-    if (it == std::end(kCharsets)) throw EDesignError("unknown charset " + value.text);
-    font.SetCharset(it->charset);
+    font.SetCharset(static_cast<uint8_t>(ReadNamed(value, kCharsets, "charset")));
   } else if (subName == "Pitch") {
     value.AsIdent();
   } else {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "Forms.h"
+#include "base/ByteOrder.h"
 #include "base/Failure.h"
 #include "WindowClass_win.h"
 #include "WindowProcedure_win.h"
@@ -17,8 +18,9 @@ namespace {
 // Larger pictures than this are refused rather than allocated.
 constexpr int kMaxPictureSide = 8192;
 
-uint32_t Le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+// A BMP's fields are little-endian.
+using base::ReadLittleEndian16;
+using base::ReadLittleEndian32;
 }  // namespace
 
 TImage::TImage(TComponent* owner) : TGraphicControl(owner) { SetBounds(0, 0, 105, 105); }
@@ -34,14 +36,14 @@ void TImage::LoadBitmap(const std::vector<uint8_t>& bytes) {
     size -= 8;
   }
   if (size < 14 + 40 || p[0] != 'B' || p[1] != 'M') throw EDesignError("picture is not a BMP file");
-  uint32_t offBits = Le32(p + 10);
+  uint32_t offBits = ReadLittleEndian32(p + 10);
   const uint8_t* info = p + 14;
-  uint32_t headerSize = Le32(info);
+  uint32_t headerSize = ReadLittleEndian32(info);
   if (headerSize < 40 || 14 + static_cast<size_t>(headerSize) > size) throw EDesignError("BMP header truncated");
-  int32_t width = static_cast<int32_t>(Le32(info + 4));
-  int32_t height = static_cast<int32_t>(Le32(info + 8));
-  uint16_t bitCount = Le16(info + 14);
-  uint32_t compression = Le32(info + 16);
+  int32_t width = static_cast<int32_t>(ReadLittleEndian32(info + 4));
+  int32_t height = static_cast<int32_t>(ReadLittleEndian32(info + 8));
+  uint16_t bitCount = ReadLittleEndian16(info + 14);
+  uint32_t compression = ReadLittleEndian32(info + 16);
   if (bitCount != 24 && bitCount != 32) throw EDesignError("BMP must have 24 or 32 bits per pixel");
   if (compression != 0 /* BI_RGB */) throw EDesignError("compressed BMP not supported");
   bool topDown = height < 0;

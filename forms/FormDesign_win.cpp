@@ -6,24 +6,40 @@
 
 namespace forms {
 
+// Handlers are looked up by the names the design gives, and every look-up is noted: a
+// registered handler the design never names (its event line lost) fails the reading as much
+// as a name the table lacks.
 class TForm::Reader : public DesignReader {
  public:
-  explicit Reader(TForm& form) : form_(form) {}
+  explicit Reader(TForm& form) : form_(form), bound_(form.handlers_.Entries().size()) {}
   TNotifyEvent NotifyHandler(const std::string& name) override { return Find<TNotifyEvent>(name); }
   TMouseEvent MouseHandler(const std::string& name) override { return Find<TMouseEvent>(name); }
   TMouseMoveEvent MouseMoveHandler(const std::string& name) override { return Find<TMouseMoveEvent>(name); }
   TKeyEvent KeyHandler(const std::string& name) override { return Find<TKeyEvent>(name); }
   TKeyPressEvent KeyPressHandler(const std::string& name) override { return Find<TKeyPressEvent>(name); }
 
+  // Throws EDesignError naming the first registered handler no event of the design took.
+  void CheckEveryHandlerBound() const {
+    const auto& entries = form_.handlers_.Entries();
+    for (std::size_t i = 0; i < entries.size(); ++i)
+      if (!bound_[i]) throw EDesignError("handler " + entries[i].first + " is bound to no event of the design");
+  }
+
  private:
   template <class T>
   T Find(const std::string& name) {
-    const THandler* found = form_.handlers_.Find(name);
-    const T* handler = found ? std::get_if<T>(found) : nullptr;
-    if (!handler) throw EDesignError("no handler " + name + " of the right kind");
-    return *handler;
+    auto& entries = form_.handlers_.Entries();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      if (entries[i].first != name) continue;
+      const T* handler = std::get_if<T>(&entries[i].second);
+      if (!handler) break;
+      bound_[i] = true;
+      return *handler;
+    }
+    throw EDesignError("no handler " + name + " of the right kind");
   }
   TForm& form_;
+  std::vector<bool> bound_;  // by the handler table's entries, in their order
 };
 
 namespace {
@@ -71,6 +87,7 @@ void TForm::ReadDesign(const std::string& text) {
   for (const DesignProperty& prop : root.properties) ApplyProperty(*this, prop, reader);
   std::vector<TComponent*> created;
   ReadNode(root, this, created, reader);
+  reader.CheckEveryHandlerBound();
   ScaleForScreen();
   for (TComponent* c : created) c->SetLoading(false);
   for (TComponent* c : created) c->Loaded();
@@ -80,15 +97,6 @@ void TForm::ReadDesign(const std::string& text) {
 void TForm::RegisterHandler(const std::string& name, THandler handler) { handlers_[name] = std::move(handler); }
 
 bool TForm::ReadProperty(const std::string& name, const DesignValue& value, DesignReader& reader) {
-  auto ident = [&](std::initializer_list<const char*> names) {
-    const std::string& id = value.AsIdent();
-    int i = 0;
-    for (const char* n : names) {
-      if (id == n) return i;
-      ++i;
-    }
-    throw EDesignError("unknown value " + id + " of " + name);
-  };
   if (name == "Caption") {
     SetCaption(value.AsString());
   } else if (name == "ClientWidth") {
@@ -98,15 +106,22 @@ bool TForm::ReadProperty(const std::string& name, const DesignValue& value, Desi
   } else if (name == "Color") {
     SetColor(ReadColor(value));
   } else if (name == "BorderStyle") {
-    border_style_ = static_cast<TBorderStyle>(
-        ident({"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin"}));
+    static const DesignName kStyles[] = {{"bsNone", bsNone},         {"bsSingle", bsSingle},
+                                         {"bsSizeable", bsSizeable}, {"bsDialog", bsDialog},
+                                         {"bsToolWindow", bsToolWindow}, {"bsSizeToolWin", bsSizeToolWin}};
+    border_style_ = static_cast<TBorderStyle>(ReadNamed(value, kStyles, name));
     SetClientSize(client_width_, client_height_);
   } else if (name == "FormStyle") {
-    form_style_ = static_cast<TFormStyle>(ident({"fsNormal", "fsMDIChild", "fsMDIForm", "fsStayOnTop"}));
+    static const DesignName kStyles[] = {
+        {"fsNormal", fsNormal}, {"fsMDIChild", fsMDIChild}, {"fsMDIForm", fsMDIForm}, {"fsStayOnTop", fsStayOnTop}};
+    form_style_ = static_cast<TFormStyle>(ReadNamed(value, kStyles, name));
   } else if (name == "Position") {
-    position_ = static_cast<TPosition>(ident({"poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly",
-                                              "poScreenCenter", "poDesktopCenter", "poMainFormCenter",
-                                              "poOwnerFormCenter"}));
+    static const DesignName kPositions[] = {
+        {"poDesigned", poDesigned},         {"poDefault", poDefault},
+        {"poDefaultPosOnly", poDefaultPosOnly}, {"poDefaultSizeOnly", poDefaultSizeOnly},
+        {"poScreenCenter", poScreenCenter}, {"poDesktopCenter", poDesktopCenter},
+        {"poMainFormCenter", poMainFormCenter}, {"poOwnerFormCenter", poOwnerFormCenter}};
+    position_ = static_cast<TPosition>(ReadNamed(value, kPositions, name));
   } else if (name == "TransparentColor") {
     transparent_color_ = value.AsBool();
   } else if (name == "TransparentColorValue") {

@@ -23,6 +23,11 @@ class TForm::MouseRouter {
     if (click_ == c) click_ = nullptr;
   }
   TControl* Hover() const { return hover_; }
+  // The window is going: nothing is under the pointer, held or about to be clicked.
+  void Reset() {
+    hover_ = capture_ = click_ = nullptr;
+    tracking_ = false;
+  }
 
   LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp) {
     POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};

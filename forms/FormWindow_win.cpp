@@ -142,7 +142,7 @@ void TForm::HandleCreated() {
 }
 
 void TForm::HandleDestroying() {
-  mouse_ = std::make_unique<MouseRouter>(*this);
+  mouse_->Reset();  // allocates nothing, so the cut-off below always runs
   // Screen readers holding our objects get errors from now on, never a dead control.
   accessible_.reset();
 }

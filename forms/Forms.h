@@ -43,7 +43,6 @@ class TWinControl : public TControl {
 
   // Gives the keyboard focus to this control's window.
   virtual void SetFocus();
-  bool Focused() const;
 
   // The font of this control changed: children with ParentFont follow.
   void NotifyFontChanged();
@@ -157,7 +156,8 @@ class TForm : public TWinControl {
   TKeyEvent OnKeyDown;
 
   // The handler table the design's event properties name, one handler of any event kind
-  // per name; register before reading.
+  // per name; register before reading. The binding is checked both ways: ReadDesign fails
+  // on a name the table lacks and on a registered handler the design binds to no event.
   using THandler = std::variant<TNotifyEvent, TMouseEvent, TMouseMoveEvent, TKeyEvent, TKeyPressEvent>;
   void RegisterHandler(const std::string& name, THandler handler);
 
@@ -175,12 +175,10 @@ class TForm : public TWinControl {
     return found;
   }
 
-  // Design resolution as read (PixelsPerInch, TextHeight); 96 and 13 when not given.
-  int DesignPixelsPerInch() const { return design_ppi_; }
-  int DesignTextHeight() const { return design_text_height_; }
-  // Scales fonts when the screen's resolution is not the design's, then every position,
-  // size and font height by (text height of the form font) / DesignTextHeight() when
-  // these differ. Called by ReadDesign.
+  // Scales fonts when the screen's resolution is not the design's (PixelsPerInch, 96 when
+  // not given), then every position, size and font height by (text height of the form
+  // font) / the design's TextHeight (13 when not given) when these differ. Called by
+  // ReadDesign.
   void ScaleForScreen();
   // Multiplies positions, sizes and font heights of the form and its controls by num/den.
   void ScaleBy(int num, int den);

@@ -41,7 +41,6 @@ class TRzEdit : public TWinControl {
 
   TKeyEvent OnKeyDown;
   TKeyPressEvent OnKeyPress;
-  TNotifyEvent OnChange;
 
   bool ReadProperty(const std::string& name, const DesignValue& value, DesignReader& reader) override;
 

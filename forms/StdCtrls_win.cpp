@@ -14,6 +14,8 @@
 
 namespace forms {
 
+using base::SecureWipe;
+
 namespace {
 
 // The window's input context, released again when the scope ends.
@@ -313,8 +315,6 @@ bool TRzEdit::ReadProperty(const std::string& name, const DesignValue& value, De
     OnKeyDown = reader.KeyHandler(value.AsIdent());
   } else if (name == "OnKeyPress") {
     OnKeyPress = reader.KeyPressHandler(value.AsIdent());
-  } else if (name == "OnChange") {
-    OnChange = reader.NotifyHandler(value.AsIdent());
   } else if (Harmless(name, kHarmless, sizeof kHarmless / sizeof *kHarmless)) {
     // Frame and colour settings of the original box: the platform's sunken border serves.
   } else {

@@ -7,15 +7,18 @@
 #include <exception>
 
 #include "WindowClass_win.h"
+#include "WindowProcedure_win.h"
 
 namespace forms {
 
 TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
 
 TWinControl::~TWinControl() {
-  // Derived classes destroy their windows themselves; this is the fallback for a window
-  // still alive (no derived step runs any more).
+  // Derived classes destroy their windows themselves (DestroyHandle), while their handlers
+  // exist. A window still alive here would hand its last messages (WM_NCDESTROY) to a
+  // derived object already gone: it lets go of the object first, so they take the default.
   if (window_) {
+    BindWindowObject(window_.get(), nullptr);
     window_.reset();
     UnregisterIdleWindowClasses();
   }
@@ -37,8 +40,6 @@ void TWinControl::RemoveControl(TControl* control) {
 void TWinControl::SetFocus() {
   if (window_) ::SetFocus(window_.get());
 }
-
-bool TWinControl::Focused() const { return window_ && GetFocus() == window_.get(); }
 
 void TWinControl::NotifyFontChanged() {
   for (TControl* c : std::vector<TControl*>(controls_)) {

@@ -14,16 +14,16 @@
 
 #include "PngInternal.h"
 #include "PngLimits.h"
+#include "base/ByteOrder.h"
+#include "base/ZlibStream.h"
 
 namespace pngimage::detail {
 namespace {
 
 [[noreturn]] void Fail(const std::string& why) { throw EPNGError("Invalid PNG image: " + why + "."); }
 
-uint32_t ReadBE32(const uint8_t* p) {
-  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
-}
-uint16_t ReadBE16(const uint8_t* p) { return uint16_t((p[0] << 8) | p[1]); }
+using base::ReadBigEndian16;
+using base::ReadBigEndian32;
 
 constexpr uint8_t kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
 
@@ -52,21 +52,6 @@ constexpr Pass kWhole = {0, 0, 1, 1};
 uint32_t PassExtent(uint32_t size, uint32_t origin, uint32_t step) {
   return size > origin ? (size - origin + step - 1) / step : 0;
 }
-
-// Owns one zlib inflate state.
-class Inflater {
- public:
-  Inflater() {
-    if (inflateInit(&zs_) != Z_OK) Fail("cannot start decompression");
-  }
-  ~Inflater() { inflateEnd(&zs_); }
-  Inflater(const Inflater&) = delete;
-  Inflater& operator=(const Inflater&) = delete;
-  z_stream& stream() { return zs_; }
-
- private:
-  z_stream zs_{};
-};
 
 inline uint8_t Paeth(int a, int b, int c) {
   const int p = b - c, q = a - c;
@@ -198,7 +183,9 @@ struct Span {
 class Decoder {
  public:
   Decoder(const uint8_t* data, size_t size, const LoadOptions& options)
-      : data_(data), size_(size), options_(options) {}
+      : data_(data), size_(size), options_(options) {
+    if (!inflater_.Started()) Fail("cannot start decompression");
+  }
 
   ImageData Run() {
     ReadChunks();
@@ -218,16 +205,16 @@ class Decoder {
     bool afterIdat = false;  // a chunk other than IDAT followed the IDAT run
     for (;;) {
       if (size_ - pos < 12) Fail(seenIhdr_ ? "file truncated before IEND" : "file truncated before IHDR");
-      const uint32_t length = ReadBE32(data_ + pos);
+      const uint32_t length = ReadBigEndian32(data_ + pos);
       if (length > limits::kMaxChunkLength) Fail("chunk length out of range");
       if (length > size_ - pos - 12) Fail("file truncated inside a chunk");
       const uint8_t* typeBytes = data_ + pos + 4;
       for (int i = 0; i < 4; ++i) {
         if (!IsLetter(typeBytes[i])) Fail("invalid chunk type");
       }
-      const uint32_t type = ReadBE32(typeBytes);
+      const uint32_t type = ReadBigEndian32(typeBytes);
       const uint8_t* body = typeBytes + 4;
-      const uint32_t stored = ReadBE32(body + length);
+      const uint32_t stored = ReadBigEndian32(body + length);
       pos += size_t(length) + 12;
 
       if (options_.verifyCrc && uint32_t(crc32(crc32(0, nullptr, 0), typeBytes, length + 4)) != stored) {
@@ -266,7 +253,7 @@ class Decoder {
 
   void ReadHeader(const uint8_t* p, uint32_t length) {
     if (length != 13) Fail("IHDR chunk has the wrong length");
-    const uint32_t width = ReadBE32(p), height = ReadBE32(p + 4);
+    const uint32_t width = ReadBigEndian32(p), height = ReadBigEndian32(p + 4);
     const int depth = p[8], type = p[9];
     if (width == 0 || height == 0) Fail("zero width or height");
     if (width > limits::kMaxDimension || height > limits::kMaxDimension ||
@@ -323,7 +310,7 @@ class Decoder {
         return;
       case ColorType::Gray: {
         if (length != 2) return;
-        const uint32_t g = ReadBE16(p);
+        const uint32_t g = ReadBigEndian16(p);
         if (g > maxSample) return;
         img_.hasColorKey = true;
         img_.colorKey[0] = uint16_t(g * scale);
@@ -332,10 +319,10 @@ class Decoder {
       case ColorType::RGB:
         if (length != 6) return;
         for (int i = 0; i < 3; ++i) {
-          if (ReadBE16(p + 2 * i) > maxSample) return;
+          if (ReadBigEndian16(p + 2 * i) > maxSample) return;
         }
         img_.hasColorKey = true;
-        for (int i = 0; i < 3; ++i) img_.colorKey[i] = ReadBE16(p + 2 * i);
+        for (int i = 0; i < 3; ++i) img_.colorKey[i] = ReadBigEndian16(p + 2 * i);
         return;
       default:
         return;  // images with an alpha channel have no use for it
@@ -368,7 +355,7 @@ class Decoder {
   // ---- pixel data ----
   // Fills out[0..n) from the inflate stream, moving on to the next IDAT as each runs dry.
   void Fill(uint8_t* out, size_t n) {
-    z_stream& zs = inflater_.stream();
+    z_stream& zs = inflater_.get();
     zs.next_out = out;
     zs.avail_out = uInt(n);
     while (zs.avail_out != 0) {
@@ -393,7 +380,7 @@ class Decoder {
   // holds. A stream that simply stops early (no end marker) is tolerated.
   void CheckNoExtraData() {
     if (streamEnded_) return;
-    z_stream& zs = inflater_.stream();
+    z_stream& zs = inflater_.get();
     uint8_t probe;
     for (;;) {
       if (zs.avail_in == 0) {
@@ -488,7 +475,7 @@ class Decoder {
   uint64_t idatBytes_ = 0;
   size_t nextIdat_ = 0;
   bool streamEnded_ = false;
-  Inflater inflater_;
+  base::InflateStream inflater_{MAX_WBITS};
 };
 
 }  // namespace

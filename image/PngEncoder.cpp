@@ -9,6 +9,7 @@
 
 #include "PngInternal.h"
 #include "PngLimits.h"
+#include "base/ZlibStream.h"
 
 namespace pngimage::detail {
 namespace {
@@ -29,33 +30,20 @@ void PutChunk(std::vector<uint8_t>& out, const char* type, const uint8_t* data, 
   PutBE32(out, uint32_t(crc));
 }
 
-// Owns one zlib deflate state.
-class Deflater {
- public:
-  Deflater() {
-    if (deflateInit(&zs_, Z_DEFAULT_COMPRESSION) != Z_OK) throw EPNGError("Cannot start PNG compression.");
+// Compresses `size` bytes into `out`; `last` ends the stream.
+void Deflate(z_stream& zs, const uint8_t* data, size_t size, bool last, std::vector<uint8_t>& out) {
+  zs.next_in = const_cast<Bytef*>(data);
+  zs.avail_in = uInt(size);
+  uint8_t buffer[16384];
+  for (;;) {
+    zs.next_out = buffer;
+    zs.avail_out = sizeof buffer;
+    const int rc = deflate(&zs, last ? Z_FINISH : Z_NO_FLUSH);
+    if (rc == Z_STREAM_ERROR) throw EPNGError("PNG compression failed.");
+    out.insert(out.end(), buffer, buffer + (sizeof buffer - zs.avail_out));
+    if (last ? rc == Z_STREAM_END : (zs.avail_in == 0 && zs.avail_out != 0)) return;
   }
-  ~Deflater() { deflateEnd(&zs_); }
-  Deflater(const Deflater&) = delete;
-  Deflater& operator=(const Deflater&) = delete;
-
-  void Write(const uint8_t* data, size_t size, bool last, std::vector<uint8_t>& out) {
-    zs_.next_in = const_cast<Bytef*>(data);
-    zs_.avail_in = uInt(size);
-    uint8_t buffer[16384];
-    for (;;) {
-      zs_.next_out = buffer;
-      zs_.avail_out = sizeof buffer;
-      const int rc = deflate(&zs_, last ? Z_FINISH : Z_NO_FLUSH);
-      if (rc == Z_STREAM_ERROR) throw EPNGError("PNG compression failed.");
-      out.insert(out.end(), buffer, buffer + (sizeof buffer - zs_.avail_out));
-      if (last ? rc == Z_STREAM_END : (zs_.avail_in == 0 && zs_.avail_out != 0)) return;
-    }
-  }
-
- private:
-  z_stream zs_{};
-};
+}
 
 // Interleaves row y of the stored planes into PNG sample order.
 void BuildRow(const ImageData& img, int y, uint8_t* row) {
@@ -138,7 +126,8 @@ std::vector<uint8_t> EncodePng(const ImageData& img) {
   // Palette indices are not numbers that predict each other: filter 0 suits them best.
   std::vector<uint8_t> raw(rowBytes), prev(rowBytes, 0), trial(rowBytes), best(rowBytes + 1);
   std::vector<uint8_t> compressed;
-  Deflater deflater;
+  base::DeflateStream deflater(Z_DEFAULT_COMPRESSION);
+  if (!deflater.Started()) throw EPNGError("Cannot start PNG compression.");
   for (int y = 0; y < img.height; ++y) {
     BuildRow(img, y, raw.data());
     best[0] = 0;
@@ -154,7 +143,7 @@ std::vector<uint8_t> EncodePng(const ImageData& img) {
         }
       }
     }
-    deflater.Write(best.data(), best.size(), y + 1 == img.height, compressed);
+    Deflate(deflater.get(), best.data(), best.size(), y + 1 == img.height, compressed);
     std::swap(raw, prev);
   }
 

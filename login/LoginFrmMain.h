@@ -14,7 +14,10 @@ class TPngButtonEx;
 
 // What the design and the window must agree on, each listed once: the controls the window
 // binds by name (class, name) and the handlers the design binds to their events by name
-// (name, parameters). A control or handler is added here and nowhere else.
+// (name, parameters). A control or handler is added here and nowhere else. No C++ code calls
+// a handler: the binding is a line of assets/LoginFrm.dfm (`OnClick = btnlandClick`), read
+// by TForm::ReadDesign, which fails when the design names a handler missing here or
+// leaves one listed here bound to no event.
 #define QZ_LOGIN_CONTROLS(X)                  \
   X(forms::TRzEdit, edUserName)               \
   X(forms::TRzLabel, RzLabel1)                \

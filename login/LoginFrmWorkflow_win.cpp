@@ -13,7 +13,10 @@
 #include "forms/TextCodes_win.h"
 #include "widgets/pngextra.h"
 
+using base::ScopedWipe;
 using loginrules::kModalResultDone;
+using net::NameValueList;
+using net::PostForm;
 
 namespace {
 

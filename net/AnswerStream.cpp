@@ -4,6 +4,8 @@
 
 #include "NetLimits.h"
 
+namespace net {
+
 AnswerStream::AnswerStream(ByteStream& stream, const Deadline* deadline)
     : stream_(stream),
       deadline_(deadline),
@@ -107,3 +109,5 @@ bool AnswerStream::PeerClosed() {
   if (r.status == ReadStatus::Closed) closed_ = true;
   return r.status == ReadStatus::Closed || r.status == ReadStatus::Error;
 }
+
+}  // namespace net

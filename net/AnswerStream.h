@@ -11,6 +11,8 @@
 #include "ByteStream.h"
 #include "Deadline.h"
 
+namespace net {
+
 enum class LineStatus {
   Line,      // a line ending in LF was read
   TimedOut,  // a wait expired: the line reads as empty; partial bytes stay buffered
@@ -60,3 +62,5 @@ class AnswerStream {
   std::size_t line_budget_;
   bool closed_ = false;
 };
+
+}  // namespace net

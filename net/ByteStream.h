@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+namespace net {
+
 enum class ReadStatus {
   Data,     // at least one byte was read
   Timeout,  // nothing arrived within the wait
@@ -26,3 +28,5 @@ class ByteStream {
   // when the connection is gone or the time ran out.
   virtual bool Write(const char* data, std::size_t size, int timeoutMs) = 0;
 };
+
+}  // namespace net

@@ -1,5 +1,7 @@
 #include "Deadline.h"
 
+namespace net {
+
 void Deadline::Start(MsClock clock, int budgetMs) {
   clock_ = clock ? std::move(clock) : MsClock(SteadyClockMs);
   end_ = clock_() + budgetMs;
@@ -16,3 +18,5 @@ int Deadline::Clamp(int waitMs) const {
   const std::int64_t left = RemainingMs();
   return left < waitMs ? static_cast<int>(left) : waitMs;
 }
+
+}  // namespace net

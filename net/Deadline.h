@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <functional>
 
+namespace net {
+
 // Milliseconds on a monotonic clock. The product uses the steady clock; tests hand in a
 // virtual one that advances with their scripted service.
 using MsClock = std::function<std::int64_t()>;
@@ -33,3 +35,5 @@ class Deadline {
   std::int64_t end_ = 0;
   bool running_ = false;
 };
+
+}  // namespace net

@@ -2,6 +2,11 @@
 
 #include "base/SecureWipe.h"
 
+namespace net {
+
+using base::ScopedWipe;
+using base::SecureWipe;
+
 bool IsPlainValueByte(unsigned char byte) {
   if (byte < 0x21 || byte > 0x80) return false;
   switch (byte) {
@@ -69,3 +74,5 @@ std::string BuildFormBody(const NameValueList& list) {
   }
   return body;
 }
+
+}  // namespace net

@@ -6,6 +6,8 @@
 
 #include "NameValueList.h"
 
+namespace net {
+
 // True when a value byte goes out unchanged: 0x21..0x80 except * # % < > [ ] & +.
 // "&" and "+" are escaped although older clients sent them raw: raw, they split or change a
 // password for every standard form parser on the service side.
@@ -23,3 +25,5 @@ void EncodeListValues(NameValueList& list);
 // Joins the lines with CR LF after each, trims bytes <= 0x20 from both ends, and turns every
 // CR LF left inside into "&".
 std::string BuildFormBody(const NameValueList& list);
+
+}  // namespace net

@@ -11,6 +11,8 @@
 #include <sys/socket.h>
 #endif
 
+namespace net {
+
 bool ResolveIpv4(const std::string& host, std::uint16_t port, sockaddr_in& endpoint) {
   endpoint = sockaddr_in{};
   endpoint.sin_family = AF_INET;
@@ -25,3 +27,5 @@ bool ResolveIpv4(const std::string& host, std::uint16_t port, sockaddr_in& endpo
   ::freeaddrinfo(list);
   return true;
 }
+
+}  // namespace net

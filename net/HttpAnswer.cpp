@@ -6,6 +6,8 @@
 #include "base/AsciiText.h"
 #include "NetLimits.h"
 
+namespace net {
+
 namespace {
 
 using asciitext::EqualsNoCase;
@@ -305,3 +307,5 @@ NetError ReadAnswerBody(AnswerStream& in, const AnswerHead& head, int readTimeou
 bool AnswerKeepsAlive(const AnswerHead& head) {
   return head.headers.Contains("Connection", "keep-alive") || head.headers.Contains("Proxy-Connection", "keep-alive");
 }
+
+}  // namespace net

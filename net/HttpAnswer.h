@@ -10,6 +10,8 @@
 #include "AnswerStream.h"
 #include "NetError.h"
 
+namespace net {
+
 class HeaderList {
  public:
   void Add(std::string name, std::string value) { fields_.emplace_back(std::move(name), std::move(value)); }
@@ -49,3 +51,5 @@ NetError ReadAnswerBody(AnswerStream& in, const AnswerHead& head, int readTimeou
 
 // Keep-alive as the answer states it in "Connection" or "Proxy-Connection".
 bool AnswerKeepsAlive(const AnswerHead& head);
+
+}  // namespace net

@@ -5,6 +5,8 @@
 #include "HttpRequest.h"
 #include "base/SecureWipe.h"
 
+namespace net {
+
 struct THttpClient::Connection {
   Connection(std::unique_ptr<ByteStream> s, const Deadline& deadline)
       : stream(std::move(s)), reader(*stream, &deadline) {}
@@ -13,6 +15,13 @@ struct THttpClient::Connection {
 };
 
 namespace {
+
+using netlimits::kConnectTimeoutMs;
+using netlimits::kPostDeadlineMs;
+using netlimits::kReadTimeoutMs;
+using netlimits::kRedirectMaximum;
+using base::ScopedWipe;
+using base::SecureWipe;
 
 bool IsRedirect(const AnswerHead& head) {
   const std::string* location = head.headers.Find("Location");
@@ -33,7 +42,7 @@ NetError THttpClient::EnsureConnection(const Url& url) {
   if (!connector_) return NetError::ConnectFailed;
   if (deadline_.Expired()) return NetError::DeadlineExpired;
   NetError error = NetError::ConnectFailed;
-  std::unique_ptr<ByteStream> stream = connector_(url, deadline_.Clamp(ConnectTimeoutMs), error);
+  std::unique_ptr<ByteStream> stream = connector_(url, deadline_.Clamp(kConnectTimeoutMs), error);
   if (stream == nullptr) {
     if (deadline_.Expired()) return NetError::DeadlineExpired;
     return error == NetError::None ? NetError::ConnectFailed : error;
@@ -48,7 +57,7 @@ NetError THttpClient::Post(const std::string& url, NameValueList& list, std::str
   Url start;
   const NetError parsed = ParseUrl(url, start);
   if (parsed != NetError::None) return parsed;
-  deadline_.Start(clock_, DeadlineMs);
+  deadline_.Start(clock_, kPostDeadlineMs);
   EncodeListValues(list);
   std::string form = BuildFormBody(list);
   ScopedWipe wipeForm(form);
@@ -72,22 +81,22 @@ NetError THttpClient::Exchange(const Url& start, const std::string& form, std::s
     // Head and body go out as two writes; the service must cope with either arriving alone.
     // Writes have no time-out of their own: they wait for what is left of the deadline.
     std::string head = BuildRequestHead(url, form.size());
-    const bool sent = conn.stream->Write(head.data(), head.size(), deadline_.Clamp(DeadlineMs)) &&
-                      (form.empty() || conn.stream->Write(form.data(), form.size(), deadline_.Clamp(DeadlineMs)));
+    const bool sent = conn.stream->Write(head.data(), head.size(), deadline_.Clamp(kPostDeadlineMs)) &&
+                      (form.empty() || conn.stream->Write(form.data(), form.size(), deadline_.Clamp(kPostDeadlineMs)));
     SecureWipe(head);
     if (!sent) return deadline_.Expired() ? NetError::DeadlineExpired : NetError::WriteFailed;
 
     AnswerHead answer;
-    e = ReadAnswerHead(conn.reader, ReadTimeoutMs, answer);
+    e = ReadAnswerHead(conn.reader, kReadTimeoutMs, answer);
     if (e != NetError::None) return e;
     responseCode_ = answer.status;
     const bool keepAlive = AnswerKeepsAlive(answer);
 
     if (IsRedirect(answer)) {
       ++redirects;
-      if (!HandleRedirects || redirects >= RedirectMaximum) {
+      if (redirects >= kRedirectMaximum) {
         // The exchange ends with this answer: its status, no text.
-        e = ReadAnswerBody(conn.reader, answer, ReadTimeoutMs, netlimits::kRedirectBodyStartWaitMs, nullptr);
+        e = ReadAnswerBody(conn.reader, answer, kReadTimeoutMs, netlimits::kRedirectBodyStartWaitMs, nullptr);
         if (e != NetError::None) return e;
         if (!keepAlive) FreeConnection();
         return NetError::None;
@@ -99,7 +108,7 @@ NetError THttpClient::Exchange(const Url& start, const std::string& form, std::s
       if (e != NetError::None) return e;
       // The request carries the credentials: they go to the login service only.
       if (!SameOrigin(next, start)) return NetError::ForeignRedirect;
-      e = ReadAnswerBody(conn.reader, answer, ReadTimeoutMs, netlimits::kRedirectBodyStartWaitMs, nullptr);
+      e = ReadAnswerBody(conn.reader, answer, kReadTimeoutMs, netlimits::kRedirectBodyStartWaitMs, nullptr);
       if (e != NetError::None) return e;
       // Every target shares the login URL's origin, so a connection that stays open serves
       // the next request.
@@ -110,9 +119,9 @@ NetError THttpClient::Exchange(const Url& start, const std::string& form, std::s
 
     if (answer.status >= 200 && answer.status <= 299) {
       if (answer.status == 204) {
-        e = ReadAnswerBody(conn.reader, answer, ReadTimeoutMs, netlimits::kShortBodyStartWaitMs, nullptr);
+        e = ReadAnswerBody(conn.reader, answer, kReadTimeoutMs, netlimits::kShortBodyStartWaitMs, nullptr);
       } else {
-        e = ReadAnswerBody(conn.reader, answer, ReadTimeoutMs, kNoStartWait, &answerBody);
+        e = ReadAnswerBody(conn.reader, answer, kReadTimeoutMs, kNoStartWait, &answerBody);
       }
       if (e != NetError::None) return e;
       if (!keepAlive) FreeConnection();
@@ -121,8 +130,10 @@ NetError THttpClient::Exchange(const Url& start, const std::string& form, std::s
 
     // Every other status fails the post, after its body has been read off the connection.
     const bool shortWait = (answer.status >= 100 && answer.status <= 199) || answer.status == 304;
-    ReadAnswerBody(conn.reader, answer, ReadTimeoutMs, shortWait ? netlimits::kShortBodyStartWaitMs : kNoStartWait,
+    ReadAnswerBody(conn.reader, answer, kReadTimeoutMs, shortWait ? netlimits::kShortBodyStartWaitMs : kNoStartWait,
                    nullptr);
     return NetError::FailureStatus;
   }
 }
+
+}  // namespace net

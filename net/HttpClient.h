@@ -1,6 +1,6 @@
 // THttpClient: one form post over HTTP/1.0 with redirects, as the login service expects it.
-// The connection it opens (its connection handler) stays with it until FreeConnection or
-// its destruction, so a kept-alive connection can carry a redirect's follow-up request.
+// The connection it opens stays with it until the exchange ends it or the client is
+// destroyed, so a kept-alive connection can carry a redirect's follow-up request.
 #pragma once
 
 #include <functional>
@@ -15,6 +15,8 @@
 #include "NetLimits.h"
 #include "Url.h"
 
+namespace net {
+
 // Opens the transport for a URL's host and port. PostForm hands in the TCP connector;
 // tests and the fuzzer hand in scripted streams, and need no socket code.
 using Connector = std::function<std::unique_ptr<ByteStream>(const Url& url, int connectTimeoutMs, NetError& error)>;
@@ -26,37 +28,28 @@ class THttpClient {
   THttpClient(const THttpClient&) = delete;
   THttpClient& operator=(const THttpClient&) = delete;
 
-  // Settings. The time-outs and the redirect limit start as the product's (NetLimits.h);
-  // CreateHttpClient turns redirects on.
-  bool HandleRedirects = false;
-  int ConnectTimeoutMs = netlimits::kConnectTimeoutMs;
-  int ReadTimeoutMs = netlimits::kReadTimeoutMs;
-  int RedirectMaximum = netlimits::kRedirectMaximum;
-  // The whole post, every wait included, ends within this.
-  int DeadlineMs = netlimits::kPostDeadlineMs;
-
   // Without a connector every post fails to connect.
   void SetConnector(Connector connector) { connector_ = std::move(connector); }
   // The clock the deadline runs on (the steady clock unless set).
   void SetClock(MsClock clock) { clock_ = std::move(clock); }
 
-  // Posts the list as a form to the URL and follows redirects that stay on the URL's
-  // scheme, host and port; any other redirect target fails the post before anything is
+  // Posts the list as a form to the URL and follows redirects (netlimits::kRedirectMaximum
+  // at most) that stay on the URL's scheme, host and port; any other redirect target fails the post before anything is
   // sent there. Percent-encodes the values
   // of `list` in place, so callers hand in a copy. On success `body` holds the final
   // answer's body (empty when the redirect limit ended the exchange, or for 204).
-  // Throws only std::bad_alloc.
+  // Its waits are NetLimits.h's; the whole post, every wait included, ends within
+  // netlimits::kPostDeadlineMs. Throws only std::bad_alloc.
   NetError Post(const std::string& url, NameValueList& list, std::string& body);
 
   // The code of the last answer's status line; -1 before any answer or when it had none.
   int ResponseCode() const { return responseCode_; }
 
-  bool HasConnection() const { return connection_ != nullptr; }
-  // Closes the connection, if there is one.
-  void FreeConnection();
-
  private:
   struct Connection;
+
+  // Closes the connection, if there is one.
+  void FreeConnection();
 
   NetError Exchange(const Url& start, const std::string& body, std::string& answerBody);
   NetError EnsureConnection(const Url& url);
@@ -67,3 +60,5 @@ class THttpClient {
   std::unique_ptr<Connection> connection_;
   int responseCode_ = -1;
 };
+
+}  // namespace net

@@ -1,24 +1,18 @@
 #include "HttpComm.h"
 
+namespace net {
+
 std::unique_ptr<NameValueList> BuildParamList(const NameValueList* source) {
   if (source == nullptr) return std::make_unique<NameValueList>();
   return std::make_unique<NameValueList>(*source);
 }
 
-std::unique_ptr<THttpClient> CreateHttpClient() {
-  auto client = std::make_unique<THttpClient>();
-  client->HandleRedirects = true;
-  return client;
-}
+std::unique_ptr<THttpClient> CreateHttpClient() { return std::make_unique<THttpClient>(); }
 
-void FreeHttpClient(std::unique_ptr<THttpClient>& client) {
-  if (client == nullptr) return;
-  if (client->HasConnection()) client->FreeConnection();
-  client.reset();
-}
+void FreeHttpClient(std::unique_ptr<THttpClient>& client) noexcept { client.reset(); }
 
 int PostFormOver(const Connector& connector, const std::string& url, const NameValueList* list,
-                 std::string& responseText, const MsClock& clock) {
+                 std::string& responseText, const MsClock& clock) noexcept {
   responseText.clear();
   int status = kPostFailedStatus;
   std::unique_ptr<THttpClient> client;
@@ -43,3 +37,5 @@ int PostFormOver(const Connector& connector, const std::string& url, const NameV
   if (status < 0) status = kPostFailedStatus;
   return status;
 }
+
+}  // namespace net

@@ -20,6 +20,8 @@
 #include "HttpClient.h"
 #include "NameValueList.h"
 
+namespace net {
+
 // The status every failed post returns, whatever went wrong.
 constexpr int kPostFailedStatus = 404;
 
@@ -28,13 +30,15 @@ constexpr int kPostFailedStatus = 404;
 // this copy and the caller's list stays as it was.
 std::unique_ptr<NameValueList> BuildParamList(const NameValueList* source);
 
-// A client with redirects on and the 3000/2000 ms time-outs.
+// A client: redirects followed, the 3000/2000 ms time-outs (NetLimits.h).
 std::unique_ptr<THttpClient> CreateHttpClient();
 
-// Closes the client's connection, destroys the client and empties the variable.
-void FreeHttpClient(std::unique_ptr<THttpClient>& client);
+// Destroys the client, which closes its connection, and empties the variable.
+void FreeHttpClient(std::unique_ptr<THttpClient>& client) noexcept;
 
 // The post over another transport and clock (tests, fuzzing); PostForm uses TCP and the
 // steady clock. An empty clock is the steady clock; an empty connector fails the post.
 int PostFormOver(const Connector& connector, const std::string& url, const NameValueList* list,
-                 std::string& responseText, const MsClock& clock = MsClock());  // never throws
+                 std::string& responseText, const MsClock& clock = MsClock()) noexcept;
+
+}  // namespace net

@@ -1,5 +1,7 @@
 #include "HttpRequest.h"
 
+namespace net {
+
 std::string BuildRequestHead(const Url& url, std::size_t bodyLength) {
   // The login service expects exactly these lines in this order, and HTTP/1.0.
   std::string head;
@@ -21,3 +23,5 @@ std::string BuildRequestHead(const Url& url, std::size_t bodyLength) {
   head += "\r\n";
   return head;
 }
+
+}  // namespace net

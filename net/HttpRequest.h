@@ -6,4 +6,8 @@
 
 #include "Url.h"
 
+namespace net {
+
 std::string BuildRequestHead(const Url& url, std::size_t bodyLength);
+
+}  // namespace net

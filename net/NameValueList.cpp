@@ -2,6 +2,11 @@
 
 #include "base/SecureWipe.h"
 
+namespace net {
+
+using base::ScopedWipe;
+using base::SecureWipe;
+
 NameValueList& NameValueList::operator=(const NameValueList& other) {
   if (this != &other) {
     Clear();
@@ -57,3 +62,5 @@ std::string_view NameValueList::ValueOf(std::string_view line) {
   const std::size_t eq = line.find('=');
   return eq == std::string_view::npos ? std::string_view() : line.substr(eq + 1);
 }
+
+}  // namespace net

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+namespace net {
+
 class NameValueList {
  public:
   NameValueList() = default;
@@ -38,3 +40,5 @@ class NameValueList {
   void Append(std::string& line);
   std::vector<std::string> lines_;
 };
+
+}  // namespace net

@@ -1,6 +1,8 @@
 // Every way a post can go wrong. PostForm reduces all of them to kPostFailedStatus (404).
 #pragma once
 
+namespace net {
+
 enum class NetError {
   None,
   BadUrl,             // the URL or a redirect target cannot be parsed
@@ -19,3 +21,5 @@ enum class NetError {
   BodyTooLarge,       // the body broke the body bound
   FailureStatus,      // the final status is one that makes the post fail
 };
+
+}  // namespace net

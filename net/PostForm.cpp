@@ -2,9 +2,13 @@
 
 #include "TcpSocket.h"
 
-int PostForm(const std::string& url, const NameValueList* list, std::string& responseText) {
+namespace net {
+
+int PostForm(const std::string& url, const NameValueList* list, std::string& responseText) noexcept {
   const Connector tcp = [](const Url& target, int connectTimeoutMs, NetError& error) -> std::unique_ptr<ByteStream> {
     return TcpSocket::Connect(target.host, target.port, connectTimeoutMs, error);
   };
   return PostFormOver(tcp, url, list, responseText);
 }
+
+}  // namespace net

@@ -7,4 +7,8 @@
 
 #include "HttpComm.h"
 
-int PostForm(const std::string& url, const NameValueList* list, std::string& responseText);  // never throws
+namespace net {
+
+int PostForm(const std::string& url, const NameValueList* list, std::string& responseText) noexcept;
+
+}  // namespace net

@@ -11,6 +11,8 @@
 #include "ByteStream.h"
 #include "NetError.h"
 
+namespace net {
+
 class TcpSocket final : public ByteStream {
  public:
   // Connects to host:port (IPv4; a dotted address is used as is, a name is looked up),
@@ -37,3 +39,5 @@ class TcpSocket final : public ByteStream {
  private:
   std::unique_ptr<Native> native_;
 };
+
+}  // namespace net

@@ -16,6 +16,8 @@
 #include "HostName.h"
 #include "base/UniqueHandle.h"
 
+namespace net {
+
 namespace {
 
 #ifdef MSG_NOSIGNAL
@@ -146,3 +148,5 @@ bool TcpSocket::Write(const char* data, std::size_t size, int timeoutMs) {
   }
   return true;
 }
+
+}  // namespace net

@@ -9,6 +9,8 @@
 #include "HostName.h"
 #include "base/SocketHandle_win.h"
 
+namespace net {
+
 namespace {
 
 // Keeps Winsock started while it lives (WSAStartup counts its callers).
@@ -165,3 +167,5 @@ bool TcpSocket::Write(const char* data, std::size_t size, int timeoutMs) {
   }
   return true;
 }
+
+}  // namespace net

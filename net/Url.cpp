@@ -5,6 +5,8 @@
 #include "FormEncoding.h"
 #include "base/AsciiText.h"
 
+namespace net {
+
 namespace {
 
 using asciitext::EqualsNoCase;
@@ -121,3 +123,5 @@ NetError ResolveLocation(const Url& current, std::string_view location, Url& out
 bool SameOrigin(const Url& a, const Url& b) {
   return EqualsNoCase(a.scheme, b.scheme) && EqualsNoCase(a.host, b.host) && a.port == b.port;
 }
+
+}  // namespace net

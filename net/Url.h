@@ -7,6 +7,8 @@
 
 #include "NetError.h"
 
+namespace net {
+
 struct Url {
   std::string scheme;      // lower case; only "http" is ever accepted
   std::string host;
@@ -30,3 +32,5 @@ NetError ResolveLocation(const Url& current, std::string_view location, Url& out
 // True when both name the same scheme, host (either case) and port: the only places the
 // credentials may go.
 bool SameOrigin(const Url& a, const Url& b);
+
+}  // namespace net

@@ -17,8 +17,12 @@ configure_build() {  # preset [targets...]
   if [ $# -gt 0 ]; then cmake --build --preset "$preset" --target "$@"; else cmake --build --preset "$preset"; fi
 }
 
+# Wine's environment (tools/wineenv.sh, which sets the locale) is taken in a process of its
+# own, never in this shell: this shell started before setup generated the locales, and a
+# process goes on reading the locale archive it first opened, so setting the new locale here
+# would print a setlocale warning.
 wine_session_end() {  # arch
-  ( export QZ_WINE_ARCH=$1; source "$ROOT/tools/wineenv.sh"; qz_wineserver -k >/dev/null 2>&1 || true )
+  QZ_WINE_ARCH=$1 bash -c 'source "$1/tools/wineenv.sh" && qz_wineserver -k' _ "$ROOT" >/dev/null 2>&1 || true
   stop_display
 }
 

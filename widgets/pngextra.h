@@ -103,10 +103,6 @@ class TPNGButton : public forms::TGraphicControl {
   RECT caption_box_{};  // where the caption was last painted; empty before
 };
 
-// Anchors a design may give a captioned button; kept for the design, not acted upon.
-using TAnchors = uint8_t;
-constexpr TAnchors akLeft = 1, akTop = 2, akRight = 4, akBottom = 8;
-
 class TPngButtonEx : public TPNGButton {
  public:
   using TPNGButton::TPNGButton;
@@ -123,9 +119,6 @@ class TPngButtonEx : public TPNGButton {
   bool AutoSize() const { return FAutoSize; }
   void SetAutoSize(bool value);
 
-  TAnchors Anchors() const { return FAnchors; }
-  void SetAnchors(TAnchors anchors) { FAnchors = anchors; }
-
   bool ReadProperty(const std::string& name, const forms::DesignValue& value,
                     forms::DesignReader& reader) override;
 
@@ -137,7 +130,6 @@ class TPngButtonEx : public TPNGButton {
   int FSpacing = 0;
   bool FAutoAdjustment = false;
   bool FAutoSize = false;
-  TAnchors FAnchors = akLeft | akTop;
 };
 
 // Draws the frame of `kind` over `client` with the system colours.

@@ -27,6 +27,8 @@
 #include "RequestFrame.h"
 #include "TestSocket.h"
 
+using namespace net;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

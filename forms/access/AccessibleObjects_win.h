@@ -1,6 +1,6 @@
 // The COM objects behind a form's accessibility, and what they share: the form's client
 // object over a snapshot, and the named wrapper of an edit box's system object. Internal to
-// the toolkit (Accessible_win.cpp hands them out). Windows-only.
+// the toolkit (AccessibleHost_win.cpp hands them out). Windows-only.
 #pragma once
 
 #include <ole2.h>

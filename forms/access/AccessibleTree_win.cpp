@@ -8,22 +8,6 @@
 
 namespace forms {
 
-namespace {
-
-// Holds the snapshot's lock for writing, for one scope.
-class WriteLock {
- public:
-  explicit WriteLock(SRWLOCK& lock) : lock_(lock) { AcquireSRWLockExclusive(&lock_); }
-  ~WriteLock() { ReleaseSRWLockExclusive(&lock_); }
-  WriteLock(const WriteLock&) = delete;
-  WriteLock& operator=(const WriteLock&) = delete;
-
- private:
-  SRWLOCK& lock_;
-};
-
-}  // namespace
-
 void EditObjectFacts::Take(const AccessibleEntry& entry) {
   window = entry.window;
   name = entry.name;
@@ -46,7 +30,7 @@ void AccessibleTree::Publish(WideText dialogName, DWORD dialogState, std::vector
   std::vector<Change> changes;
   changes.reserve(entries.size() * 2);  // nothing allocates under the lock
   {
-    WriteLock lock(lock_);
+    LockScope lock(lock_, LockScope::kExclusive);
     if (!connected_) return;
     // Windowless controls only: a box's own window raises its own events.
     if (published_) {
@@ -74,7 +58,7 @@ void AccessibleTree::Disconnect() {
   std::vector<AccessibleEntry> gone;
   WideText name;
   {
-    WriteLock lock(lock_);
+    LockScope lock(lock_, LockScope::kExclusive);
     connected_ = false;
     entries_.swap(gone);
     name_.swap(name);
@@ -82,7 +66,7 @@ void AccessibleTree::Disconnect() {
 }
 
 bool AccessibleTree::Register(accimpl::AccessibleObject* object) {
-  WriteLock lock(lock_);
+  LockScope lock(lock_, LockScope::kExclusive);
   if (!connected_) return false;
   try {
     registered_.push_back(object);
@@ -93,14 +77,14 @@ bool AccessibleTree::Register(accimpl::AccessibleObject* object) {
 }
 
 void AccessibleTree::Unregister(accimpl::AccessibleObject* object) {
-  WriteLock lock(lock_);
+  LockScope lock(lock_, LockScope::kExclusive);
   auto it = std::find(registered_.begin(), registered_.end(), object);
   if (it != registered_.end()) registered_.erase(it);
 }
 
 std::vector<accimpl::AccessibleObject*> AccessibleTree::Registered() {
   std::vector<accimpl::AccessibleObject*> alive;
-  WriteLock lock(lock_);
+  LockScope lock(lock_, LockScope::kExclusive);
   alive.reserve(registered_.size());  // no allocation once references are taken
   // One whose last reference went is about to leave the list: it is not handed back.
   for (accimpl::AccessibleObject* object : registered_)

@@ -21,6 +21,26 @@ namespace accimpl {
 class AccessibleObject;
 }
 
+// Holds the snapshot's SRW lock for one scope: shared to read, exclusive to write.
+class LockScope {
+ public:
+  enum Mode : bool { kShared, kExclusive };
+  LockScope(SRWLOCK& lock, Mode mode) : lock_(lock), mode_(mode) {
+    if (mode_ == kExclusive) AcquireSRWLockExclusive(&lock_);
+    else AcquireSRWLockShared(&lock_);
+  }
+  ~LockScope() {
+    if (mode_ == kExclusive) ReleaseSRWLockExclusive(&lock_);
+    else ReleaseSRWLockShared(&lock_);
+  }
+  LockScope(const LockScope&) = delete;
+  LockScope& operator=(const LockScope&) = delete;
+
+ private:
+  SRWLOCK& lock_;
+  Mode mode_;
+};
+
 // One listed control, as published by the form.
 struct AccessibleEntry {
   const void* control = nullptr;  // the form's control, for identity only: never followed
@@ -76,11 +96,7 @@ class AccessibleTree {
   // `read` must not wait on anything (no sent messages, no COM calls) while it runs.
   template <class F>
   bool Read(F&& read) const {
-    struct Shared {
-      SRWLOCK& lock;
-      explicit Shared(SRWLOCK& l) : lock(l) { AcquireSRWLockShared(&lock); }
-      ~Shared() { ReleaseSRWLockShared(&lock); }
-    } held(lock_);
+    LockScope held(lock_, LockScope::kShared);
     if (connected_) read(name_, state_, entries_);
     return connected_;
   }

@@ -8,6 +8,9 @@
 
 #include "base/SecureWipe.h"
 
+using base::ScopedWipe;
+using base::SecureWipe;
+
 namespace {
 
 TEST(SecureWipe, WideTextLosesItsWholeCapacity) {

@@ -9,6 +9,7 @@
 
 #include "FailingAllocations.h"
 #include "FormsTestSupport_win.h"
+#include "WindowProcedure_win.h"
 
 #include <imm.h>
 
@@ -681,6 +682,58 @@ TEST(WindowClasses, RegisteredWhileNeededAndGoneWithTheLastWindow) {
   }
   EXPECT_FALSE(ClassRegistered("QZFormsWindow"));
   EXPECT_FALSE(ClassRegistered("QZFormsTimer"));
+}
+
+// ---- teardown --------------------------------------------------------------------------------
+
+// The form's own teardown allocates nothing: with every allocation failing, its window still
+// goes and nothing is thrown (a failing step would skip the screen readers' cut-off after it).
+TEST(FormGone, ItsWindowGoesWithoutAllocating) {
+  qztest::Watchdog dog(30000, "form gone without memory");
+  TTestForm form("object F: TF\n  BorderStyle = bsNone\n  ClientWidth = 40\n  ClientHeight = 30\nend\n");
+  form.Show();
+  const HWND window = form.Handle();
+  ASSERT_TRUE(IsWindow(window));
+  {
+    formstest::FailingAllocations failing;
+    EXPECT_NO_THROW(form.DestroyHandle());
+  }
+  EXPECT_FALSE(form.HandleAllocated());
+  EXPECT_FALSE(IsWindow(window));
+}
+
+// A windowed control whose class leaves its window to the base destructor: the window's last
+// messages must not reach the part of the object already destroyed.
+class TLeftOpen : public TWinControl {
+ public:
+  using TWinControl::TWinControl;
+  static int destroyedCalls;
+  LRESULT WindowMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcW(h, msg, wp, lp); }
+  LRESULT WindowDestroyed(HWND h, WPARAM wp, LPARAM lp) {
+    ++destroyedCalls;
+    ForgetWindow();
+    return DefWindowProcW(h, WM_NCDESTROY, wp, lp);
+  }
+
+ protected:
+  HWND CreateWindowHandle(HWND) override {
+    HWND h = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    if (!h) return nullptr;
+    BindWindowObject(h, this);
+    SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WindowProcedure<TLeftOpen>));
+    return h;
+  }
+};
+int TLeftOpen::destroyedCalls = 0;
+
+TEST(WindowedControl, AWindowLeftToTheBaseDestructorNeverCallsTheObject) {
+  auto control = std::make_unique<TLeftOpen>(nullptr);
+  control->HandleNeeded();
+  const HWND window = control->Handle();
+  ASSERT_TRUE(IsWindow(window));
+  control.reset();
+  EXPECT_FALSE(IsWindow(window)) << "the base destructor's fallback destroyed it";
+  EXPECT_EQ(TLeftOpen::destroyedCalls, 0) << "its WM_NCDESTROY reached a destroyed object";
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // Corrupt and unusual input: each malformed file is rejected with a reason and leaves the
 // image empty; harmless oddities load; every truncation and bit flip of a valid file is
 // survived; PngSuite's invalid files are rejected and its valid ones decode and re-encode;
-// the shared crash files and the fuzzer's regression inputs are survived.
+// the shared crash files have their pinned outcomes; the fuzzer's regression inputs are
+// survived.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "PngImage.h"
@@ -352,15 +354,74 @@ TEST_F(ProjectData, PngSuiteInvalidFilesAreRejectedAndValidOnesDecodeAndReencode
   }
 }
 
-TEST_F(ProjectData, CrashFilesAreRejectedOrToleratedWithoutHarm) {
+// Each crash file's outcome, with the CRC checked and without: rejected with the error text
+// named, or loaded as a 1x1 image. A decoder that starts to accept a corrupt file, or
+// rejects it for another reason, is seen here; a file added to the folder needs its row.
+TEST_F(ProjectData, CrashFilesHaveTheirPinnedOutcomes) {
+  constexpr const char* kLoaded = nullptr;
+  constexpr const char* kTruncated = "file truncated inside a chunk";
+  struct Expected {
+    const char* file;
+    const char* checked;    // the error text with the CRC checked, or kLoaded
+    const char* unchecked;  // the same with LoadOptions{false}
+  };
+  static const Expected kOutcomes[] = {
+      {"bad_iCCP.png", "CRC error in IHDR chunk", "file truncated before IEND"},
+      {"badadler.png", "corrupt compressed image data", "corrupt compressed image data"},
+      {"badcrc.png", "CRC error in IDAT chunk", kLoaded},
+      {"empty_ancillary_chunks.png", kLoaded, kLoaded},
+      {"huge_IDAT.png", kTruncated, kTruncated},
+      {"huge_bKGD_chunk.png", kTruncated, kTruncated},
+      {"huge_cHRM_chunk.png", kTruncated, kTruncated},
+      {"huge_eXIf_chunk.png", kTruncated, kTruncated},
+      {"huge_gAMA_chunk.png", kTruncated, kTruncated},
+      {"huge_hIST_chunk.png", kTruncated, kTruncated},
+      {"huge_iCCP_chunk.png", kTruncated, kTruncated},
+      {"huge_iTXt_chunk.png", kTruncated, kTruncated},
+      {"huge_juNK_unsafe_to_copy.png", kTruncated, kTruncated},
+      {"huge_juNk_safe_to_copy.png", kTruncated, kTruncated},
+      {"huge_pCAL_chunk.png", kTruncated, kTruncated},
+      {"huge_pHYs_chunk.png", kTruncated, kTruncated},
+      {"huge_sCAL_chunk.png", kTruncated, kTruncated},
+      {"huge_sPLT_chunk.png", kTruncated, kTruncated},
+      {"huge_sRGB_chunk.png", kTruncated, kTruncated},
+      {"huge_sTER_chunk.png", kTruncated, kTruncated},
+      {"huge_tEXt_chunk.png", kTruncated, kTruncated},
+      {"huge_tIME_chunk.png", kTruncated, kTruncated},
+      {"huge_zTXt_chunk.png", kTruncated, kTruncated},
+      {"invalid_gray_alpha_sbit.png", kTruncated, kTruncated},
+      {"missing_plte.png", "missing PLTE chunk for a palette image", "missing PLTE chunk for a palette image"},
+      {"zero_gama.png", "file truncated before IEND", "file truncated before IEND"},
+      {"zero_width.png", "zero width or height", "zero width or height"},
+  };
   const auto files = qztest::ListFiles(data_ + "/png-crashers", ".png");
-  ASSERT_FALSE(files.empty());
+  ASSERT_EQ(files.size(), std::size(kOutcomes)) << "every crash file has its row, and every row its file";
   for (const std::string& path : files) {
-    SCOPED_TRACE(qztest::BaseName(path));
+    const std::string name = qztest::BaseName(path);
+    SCOPED_TRACE(name);
+    const Expected* expected = nullptr;
+    for (const Expected& e : kOutcomes)
+      if (name == e.file) expected = &e;
+    ASSERT_NE(expected, nullptr) << "no pinned outcome";
     Bytes file;
     ASSERT_TRUE(qztest::ReadFile(path, &file));
-    LoadWithoutHarm(file);
-    LoadWithoutHarm(file, LoadOptions{false});
+    for (const bool verifyCrc : {true, false}) {
+      SCOPED_TRACE(verifyCrc ? "CRC checked" : "CRC not checked");
+      const char* error = verifyCrc ? expected->checked : expected->unchecked;
+      TPNGObject image;
+      try {
+        image.LoadFromBytes(file.data(), file.size(), LoadOptions{verifyCrc});
+      } catch (const EPNGError& e) {
+        EXPECT_NE(error, kLoaded) << "rejected: " << e.what();
+        if (error != kLoaded) EXPECT_NE(std::string(e.what()).find(error), std::string::npos) << e.what();
+        EXPECT_TRUE(image.Empty());
+        continue;
+      }
+      EXPECT_EQ(error, kLoaded) << "loaded, expected to be rejected with: " << error;
+      EXPECT_EQ(image.Width(), 1);
+      EXPECT_EQ(image.Height(), 1);
+      LoadWithoutHarm(file, LoadOptions{verifyCrc});
+    }
   }
 }
 

@@ -14,6 +14,8 @@
 #include "NetLimits.h"
 #include "ScriptedNetwork.h"
 
+using namespace net;
+
 namespace {
 
 using scripted::Connection;

@@ -11,6 +11,8 @@
 #include "ScriptedNetwork.h"
 #include "PostResult.h"
 
+using namespace net;
+
 namespace {
 
 using scripted::Connection;

@@ -11,6 +11,10 @@
 #include "NameValueList.h"
 #include "base/SecureWipe.h"
 
+using namespace net;
+
+using base::SecureWipe;
+
 namespace {
 
 std::string Hex(unsigned char b) {

@@ -6,6 +6,8 @@
 
 #include "HostName.h"
 
+using namespace net;
+
 namespace {
 
 TEST(HostName, DottedAddressesAndLocalNamesGiveTheEndpointInNetworkOrder) {

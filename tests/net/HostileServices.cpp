@@ -8,6 +8,8 @@
 #include "PostForm.h"
 #include "NetLimits.h"
 
+using namespace net;
+
 namespace hostile {
 
 namespace {

@@ -11,6 +11,8 @@
 
 #include "HttpComm.h"
 
+using namespace net;
+
 namespace {
 
 struct Feed {

@@ -16,6 +16,8 @@
 #include "TestSocket.h"
 #include "PostResult.h"
 
+using namespace net;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

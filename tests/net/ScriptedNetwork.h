@@ -15,6 +15,8 @@
 
 namespace scripted {
 
+using namespace net;
+
 constexpr long long kForever = 1LL << 40;
 
 struct Event {

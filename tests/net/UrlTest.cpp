@@ -3,6 +3,8 @@
 
 #include "Url.h"
 
+using namespace net;
+
 namespace {
 
 TEST(Url, Parse) {

@@ -531,7 +531,6 @@ TEST_F(ButtonPaint, DesignFillsPropertiesAndImagesWithoutFading) {
   EXPECT_TRUE(b->OnMouseExit());
   EXPECT_TRUE(b->OnMouseDown);
   EXPECT_EQ(b->Width(), 86);
-  EXPECT_EQ(b->Anchors(), widgets::akLeft | widgets::akBottom);
   EXPECT_EQ(reader.asked, (std::vector<std::string>{"btnClick", "btnEnter", "btnExit", "btnDown"}));
 
   EXPECT_THROW(b->ReadProperty("ButtonLayout", Ident("pbsImageBelow"), reader), forms::EDesignError);
