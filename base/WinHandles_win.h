@@ -23,6 +23,11 @@ struct BrushTraits {
   static Handle Invalid() { return nullptr; }
   static void Release(Handle h) { DeleteObject(h); }
 };
+struct PenTraits {
+  using Handle = HPEN;
+  static Handle Invalid() { return nullptr; }
+  static void Release(Handle h) { DeleteObject(h); }
+};
 struct MemoryDcTraits {
   using Handle = HDC;
   static Handle Invalid() { return nullptr; }
@@ -45,6 +50,7 @@ struct KernelHandleTraits {
 using UniqueWindow = UniqueHandle<WindowTraits>;
 using UniqueBitmap = UniqueHandle<BitmapTraits>;
 using UniqueBrush = UniqueHandle<BrushTraits>;
+using UniquePen = UniqueHandle<PenTraits>;
 using UniqueMemoryDc = UniqueHandle<MemoryDcTraits>;
 using UniqueModule = UniqueHandle<ModuleTraits>;
 using UniqueKernelHandle = UniqueHandle<KernelHandleTraits>;
