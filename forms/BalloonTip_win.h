@@ -17,11 +17,11 @@ class BalloonTip {
   BalloonTip(const BalloonTip&) = delete;
   BalloonTip& operator=(const BalloonTip&) = delete;
 
-  // Shows the balloon with a warning icon, `title` and `text` (UTF-16), its stem on the
-  // middle of `anchor`'s bottom edge's first part. The tooltip window is made on first
-  // use, owned by `anchor`'s top-level window, and kept until Destroy. Keys stay with the
-  // focused window; a click on the balloon hides it (Dismissed() is then true until the
-  // next Show).
+  // Shows the balloon with a warning icon, `title` and `text` (UTF-16), its stem on
+  // `anchor`'s bottom edge, one anchor height in from its left. The tooltip window is made
+  // on first use, owned by `anchor`'s top-level window and topmost, and kept until Destroy.
+  // Keys stay with the focused window; a click on the balloon hides it (Dismissed() is then
+  // true until the next Show).
   void Show(HWND anchor, const WideText& title, const WideText& text);
   void Hide();
   // Destroys the tooltip window. Also happens by itself when its owner goes first.

@@ -166,6 +166,27 @@ TEST_F(ContrastTest, TheFocusCueShowsOnTheSchemesColours) {
   EXPECT_TRUE(WaitEnded());
 }
 
+// The login button while the post runs: the faded look is the disabled-text colour.
+TEST_F(ContrastTest, TheFadedButtonTakesTheDisabledTextColour) {
+  FakeLoginService service(ServiceScript::kSlow, 3000);
+  ASSERT_TRUE(service.Listening()) << service.Error();
+  ASSERT_NO_FATAL_FAILURE(OpenInContrast());
+  // Found before the post: the dialog's thread answers no reader while it posts.
+  const RECT r = Place(control::kLoginButton);
+  ASSERT_FALSE(IsRectEmpty(&r));
+  const RECT inside{r.left + 2, r.top + 2, r.right - 2, r.bottom - 2};
+  ASSERT_TRUE(TypeInto(user_, L"abcd", "abcd"));
+  PressKey(VK_TAB);
+  ASSERT_TRUE(WaitUntil([&] { return FocusOfThread(session_->ThreadId()) == password_; }));
+  ASSERT_TRUE(TypeInto(password_, L"efghij", "efghij"));
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(service.WaitForRequests(1));
+  EXPECT_TRUE(PixelBecomes(dialog_, (r.left + r.right) / 2, r.top, kHcGray)) << "outline";
+  EXPECT_GT(Count(dialog_, inside, kHcGray, 60), 5) << "caption";
+  EXPECT_EQ(0, Count(dialog_, inside, kHcButtonText, 60)) << "caption";
+  EXPECT_TRUE(WaitEnded());
+}
+
 // A scheme colour equal to the window's colour key (fuchsia) would let clicks through: it
 // is drawn one step off.
 TEST_F(ContrastTest, ASchemeColourEqualToTheColourKeyLetsNothingThrough) {
