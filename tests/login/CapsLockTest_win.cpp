@@ -43,6 +43,15 @@ std::vector<HWND> TooltipsOf(DWORD thread) {
   return found;
 }
 
+// How many pixels of a screen rectangle have the tooltip colour.
+int InfoPixels(const RECT& r) {
+  const ScreenShot shot = ScreenShot::Take(r);
+  int n = 0;
+  for (int y = 0; y < shot.Height(); ++y)
+    for (int x = 0; x < shot.Width(); ++x) n += shot.ColorAt(x, y) == GetSysColor(COLOR_INFOBK);
+  return n;
+}
+
 class CapsLockTest : public DialogTest {
  protected:
   void SetUp() override {
@@ -108,10 +117,14 @@ TEST_F(CapsLockTest, TheBalloonWarnsAtThePasswordBoxOnlyAndFollowsCapsLockAndThe
   EXPECT_LT(balloon.left, box.left + (box.right - box.left) / 2);
   EXPECT_GT(balloon.right, box.left);
   EXPECT_EQ(GetAncestor(password_, GA_ROOT), GetWindow(tip, GW_OWNER)) << "owned by the dialog";
-  // In front of the dialog, where the user sees it (and clicks it), and stays there.
+  // In front of the dialog, where the user sees it (most of its rectangle on the screen in
+  // the tooltip colour) and clicks it, and it stays there.
   const POINT middle{(balloon.left + balloon.right) / 2, (balloon.top + balloon.bottom) / 2};
-  EXPECT_TRUE(WaitUntil([&] { return WindowFromPoint(middle) == tip; }, 5000)) << "the balloon is not in front";
-  EXPECT_FALSE(WaitUntil([&] { return WindowFromPoint(middle) != tip; }, 1000)) << "the balloon went behind";
+  auto seen = [&] {
+    return WindowFromPoint(middle) == tip && InfoPixels(balloon) * 2 > (balloon.right - balloon.left) * (balloon.bottom - balloon.top);
+  };
+  EXPECT_TRUE(WaitUntil(seen, 5000)) << "the balloon is not in front";
+  EXPECT_FALSE(WaitUntil([&] { return !seen(); }, 1000)) << "the balloon went behind";
 
   // Caps Lock off, on again: it goes and comes with it.
   ASSERT_TRUE(SetCaps(false));

@@ -73,6 +73,15 @@ HWND ShownTooltip(DWORD thread) {
   return found;
 }
 
+// How many pixels of a screen rectangle have the tooltip colour.
+int InfoPixels(const RECT& r) {
+  const ScreenShot shot = ScreenShot::Take(r);
+  int n = 0;
+  for (int y = 0; y < shot.Height(); ++y)
+    for (int x = 0; x < shot.Width(); ++x) n += shot.ColorAt(x, y) == GetSysColor(COLOR_INFOBK);
+  return n;
+}
+
 void SetCapsLock(bool on) {
   if (((GetKeyState(VK_CAPITAL) & 1) != 0) != on) PressKey(VK_CAPITAL);
   WaitUntil([&] { return ((GetKeyState(VK_CAPITAL) & 1) != 0) == on; });
@@ -157,7 +166,14 @@ int main(int argc, char** argv) {
     HWND balloon = nullptr;
     WaitUntil([&] { return (balloon = ShownTooltip(session.ThreadId())) != nullptr; });
     if (balloon) {
+      // Shown on the screen: most of its rectangle in the tooltip colour (under Wine the
+      // dialog can come over it for a moment after it shows).
+      RECT r{};
+      GetWindowRect(balloon, &r);
+      auto shown = [&] { return InfoPixels(r) * 2 > (r.right - r.left) * (r.bottom - r.top); };
+      WaitUntil(shown);
       Settle(dialog, RECT{0, 0, 320, 180});
+      WaitUntil(shown);
       Save(Around(dialog, balloon), dir + "\\caps-lock.bmp");
     }
     SetCapsLock(false);
