@@ -278,7 +278,7 @@ LRESULT TRzEdit::WindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       return r;
     }
     case WM_KEYUP:
-      // Caps Lock toggles as its key goes down (below); its release looks again, for a
+      // Caps Lock toggles as its key goes down (above); its release looks again, for a
       // system that tells the toggle late, but brings back no balloon the user dismissed.
       if (wp == VK_CAPITAL) UpdateCapsLockWarning(false);
       break;

@@ -52,6 +52,16 @@ int InfoPixels(const RECT& r) {
   return n;
 }
 
+// The balloon as the user sees it: the window at its middle, and most of its rectangle on
+// the screen in the tooltip colour (under Wine the dialog can come over it for a moment
+// after it shows, until the balloon raises itself again).
+bool OnScreen(HWND tip) {
+  RECT r{};
+  if (!tip || !GetWindowRect(tip, &r)) return false;
+  const POINT middle{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  return WindowFromPoint(middle) == tip && InfoPixels(r) * 2 > (r.right - r.left) * (r.bottom - r.top);
+}
+
 class CapsLockTest : public DialogTest {
  protected:
   void SetUp() override {
@@ -117,14 +127,9 @@ TEST_F(CapsLockTest, TheBalloonWarnsAtThePasswordBoxOnlyAndFollowsCapsLockAndThe
   EXPECT_LT(balloon.left, box.left + (box.right - box.left) / 2);
   EXPECT_GT(balloon.right, box.left);
   EXPECT_EQ(GetAncestor(password_, GA_ROOT), GetWindow(tip, GW_OWNER)) << "owned by the dialog";
-  // In front of the dialog, where the user sees it (most of its rectangle on the screen in
-  // the tooltip colour) and clicks it, and it stays there.
-  const POINT middle{(balloon.left + balloon.right) / 2, (balloon.top + balloon.bottom) / 2};
-  auto seen = [&] {
-    return WindowFromPoint(middle) == tip && InfoPixels(balloon) * 2 > (balloon.right - balloon.left) * (balloon.bottom - balloon.top);
-  };
-  EXPECT_TRUE(WaitUntil(seen, 5000)) << "the balloon is not in front";
-  EXPECT_FALSE(WaitUntil([&] { return !seen(); }, 1000)) << "the balloon went behind";
+  // In front of the dialog, where the user sees it and clicks it, and it stays there.
+  EXPECT_TRUE(WaitUntil([&] { return OnScreen(tip); }, 5000)) << "the balloon is not in front";
+  EXPECT_FALSE(WaitUntil([&] { return !OnScreen(tip); }, 1000)) << "the balloon went behind";
 
   // Caps Lock off, on again: it goes and comes with it.
   ASSERT_TRUE(SetCaps(false));
@@ -143,6 +148,7 @@ TEST_F(CapsLockTest, TheBalloonWarnsAtThePasswordBoxOnlyAndFollowsCapsLockAndThe
   EXPECT_TRUE(Showing()) << "a click into the password box";
 
   // A click on the balloon dismisses it, and the box keeps the focus and the keys.
+  ASSERT_TRUE(WaitUntil([&] { return OnScreen(Shown()); }, 5000)) << "the balloon is not in front";
   RECT on{};
   GetWindowRect(Shown(), &on);
   ASSERT_TRUE(ClickAt(GetDesktopWindow(), (on.left + on.right) / 2, (on.top + on.bottom) / 2));
