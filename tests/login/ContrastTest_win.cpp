@@ -215,9 +215,9 @@ TEST_F(ContrastTest, SwitchedOnAndOffWhileUp) {
   RECT client{};
   GetClientRect(dialog_, &client);
   width_ = client.right;
-  const COLORREF panel = ClientPixel(dialog_, At(20), At(120));
-  ASSERT_NE(kHcWindow, panel);
-  // The pictures as they were, waited for until they stop changing.
+  // The pictures as they were, waited for until painted (the panel is light) and they stop
+  // changing.
+  ASSERT_TRUE(WaitUntil([&] { return ClientPixel(dialog_, At(20), At(120)) != kHcWindow; }, 5000));
   ScreenShot before = TakeClientShot(dialog_);
   WaitFor([&] {
     ScreenShot now = TakeClientShot(dialog_);
@@ -227,6 +227,7 @@ TEST_F(ContrastTest, SwitchedOnAndOffWhileUp) {
     before = std::move(now);
     return same;
   }, 3000);
+  const COLORREF panel = before.ColorAt(At(20), At(120));
 
   ContrastImport::SetOn(true);
   ASSERT_TRUE(scheme_.Set(BlackScheme()));  // sends WM_SYSCOLORCHANGE
