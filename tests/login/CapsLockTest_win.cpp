@@ -30,16 +30,15 @@ bool SetCaps(bool on) {
   return WaitUntil([&] { return CapsOn() == on; }, 5000);
 }
 
+BOOL CALLBACK CollectTooltip(HWND w, LPARAM list) {
+  if (ClassNameOf(w) == "tooltips_class32") reinterpret_cast<std::vector<HWND>*>(list)->push_back(w);
+  return TRUE;
+}
+
 // The tooltip windows of a thread (the balloon is one), shown or not.
 std::vector<HWND> TooltipsOf(DWORD thread) {
   std::vector<HWND> found;
-  EnumThreadWindows(
-      thread,
-      [](HWND w, LPARAM list) {
-        if (ClassNameOf(w) == "tooltips_class32") reinterpret_cast<std::vector<HWND>*>(list)->push_back(w);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&found));
+  EnumThreadWindows(thread, &CollectTooltip, reinterpret_cast<LPARAM>(&found));
   return found;
 }
 

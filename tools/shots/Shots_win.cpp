@@ -59,17 +59,16 @@ void Settle(HWND dialog, const RECT& area) {
       3000);
 }
 
+BOOL CALLBACK FindShownTooltip(HWND w, LPARAM out) {
+  if (ClassNameOf(w) != "tooltips_class32" || !IsWindowVisible(w)) return TRUE;
+  *reinterpret_cast<HWND*>(out) = w;
+  return FALSE;
+}
+
 // The visible tooltip window of a thread (the Caps Lock balloon); null when none shows.
 HWND ShownTooltip(DWORD thread) {
   HWND found = nullptr;
-  EnumThreadWindows(
-      thread,
-      [](HWND w, LPARAM out) {
-        if (ClassNameOf(w) != "tooltips_class32" || !IsWindowVisible(w)) return TRUE;
-        *reinterpret_cast<HWND*>(out) = w;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&found));
+  EnumThreadWindows(thread, &FindShownTooltip, reinterpret_cast<LPARAM>(&found));
   return found;
 }
 
