@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/WinHandles_win.h"
+#include "forms/Forms.h"
 
 namespace widgets {
 

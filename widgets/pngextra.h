@@ -10,10 +10,13 @@
 #include <utility>
 
 #include "../forms/Controls.h"
-#include "../forms/Forms.h"
 #include "../image/PngImage.h"
 #include "ButtonLayout.h"
 #include "FadedCopy.h"
+
+namespace forms {
+class TForm;
+}
 
 namespace widgets {
 
