@@ -28,6 +28,11 @@ struct BrushTraits {
   static Handle Invalid() { return nullptr; }
   static void Release(Handle h) { DeleteObject(h); }
 };
+struct PenTraits {
+  using Handle = HPEN;
+  static Handle Invalid() { return nullptr; }
+  static void Release(Handle h) { DeleteObject(h); }
+};
 struct MemoryDcTraits {
   using Handle = HDC;
   static Handle Invalid() { return nullptr; }
@@ -51,6 +56,7 @@ using UniqueWindow = UniqueHandle<WindowTraits>;
 using UniqueBitmap = UniqueHandle<BitmapTraits>;
 using UniqueFont = UniqueHandle<FontTraits>;
 using UniqueBrush = UniqueHandle<BrushTraits>;
+using UniquePen = UniqueHandle<PenTraits>;
 using UniqueMemoryDc = UniqueHandle<MemoryDcTraits>;
 using UniqueModule = UniqueHandle<ModuleTraits>;
 using UniqueKernelHandle = UniqueHandle<KernelHandleTraits>;

@@ -101,7 +101,8 @@ void TImage::SetPicture(int width, int height, const std::vector<uint8_t>& rgba)
 }
 
 void TImage::Paint() {
-  if (pixels_.empty()) return;
+  // High contrast leaves the pictures out: the form draws the system's colours instead.
+  if (pixels_.empty() || HighContrastForm(this)) return;
   BITMAPINFO bmi{};
   bmi.bmiHeader.biSize = sizeof bmi.bmiHeader;
   bmi.bmiHeader.biWidth = picture_width_;

@@ -134,6 +134,7 @@ void TForm::HandleCreated() {
   SystemParametersInfoW(SPI_GETKEYBOARDCUES, 0, &cuesAlways, 0);
   SendMessageW(h, WM_CHANGEUISTATE, MAKEWPARAM(cuesAlways ? UIS_CLEAR : UIS_SET, UISF_HIDEFOCUS), 0);
   focus_cues_hidden_ = !cuesAlways;
+  ReadSystemLook(false);
   if (transparent_color_) {
     SetWindowLongA(h, GWL_EXSTYLE, GetWindowLongA(h, GWL_EXSTYLE) | WS_EX_LAYERED);
     SetLayeredWindowAttributes(h, ColorToRGB(transparent_color_value_), 0, LWA_COLORKEY);
@@ -263,6 +264,15 @@ LRESULT TForm::HandleMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         if (LOWORD(wp) == UIS_CLEAR) SetFocusCuesHidden(false);
       }
       break;  // the system keeps the window's own state and tells the children
+    case WM_SETTINGCHANGE:
+      if (wp == SPI_SETHIGHCONTRAST) ReadSystemLook(true);
+      break;
+    case WM_SYSCOLORCHANGE:
+      ReadSystemLook(true);
+      break;
+    case WM_CTLCOLOREDIT:
+      if (high_contrast_) return BoxColors(reinterpret_cast<HDC>(wp));
+      break;
     case WM_CLOSE:
       Close();
       return 0;

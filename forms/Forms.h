@@ -199,6 +199,18 @@ class TForm : public TWinControl {
   // Internal: a windowed child has just received the keyboard focus.
   void ControlFocused(TWinControl* control);
 
+  // The system's look (FormPaint_win.cpp). In high contrast the form and its windowless
+  // controls draw in the system colours and leave their pictures out; the setting is read
+  // when the window is made and again whenever the system says it or the colours changed.
+  bool HighContrast() const { return high_contrast_; }
+  // A system colour as this form draws it: never its colour key, which would let clicks
+  // through to the window below (a scheme colour equal to it is drawn one step off).
+  COLORREF SystemColor(int index) const;
+  // The top `height` design pixels (scaled with the form) are its title band, drawn in high
+  // contrast as a caption; the controls on it take the caption's text colour.
+  void SetTitleBandHeight(int height) { title_band_height_ = height; }
+  bool InTitleBand(const TControl& control) const;
+
   // Accessibility (FormAccessibility_win.cpp). Answers WM_GETOBJECT(OBJID_CLIENT) for the
   // form itself or for one of its windowed controls (`who`); 0: let the system answer.
   LRESULT AnswerAccessibleObject(TControl* who, WPARAM wp);
@@ -223,6 +235,12 @@ class TForm : public TWinControl {
   SIZE FrameExtra() const;
   void Realign();
   void Paint(HDC dc, const RECT& area);
+  // Reads the high-contrast setting; `repaint`: draws the window and its boxes anew in it.
+  void ReadSystemLook(bool repaint);
+  int TitleBandBottom() const;
+  // In high contrast, the colours of its edit boxes (WM_CTLCOLOREDIT): the system's, never
+  // the colour key.
+  LRESULT BoxColors(HDC dc);
   void PlaceOnScreen();
   bool FocusActiveControl();
   std::vector<TControl*> TabList() const;
@@ -265,6 +283,10 @@ class TForm : public TWinControl {
   // The window's UISF_HIDEFOCUS as last set or told (WM_UPDATEUISTATE): kept here, since
   // not every system answers WM_QUERYUISTATE with what it was told (Wine does not).
   bool focus_cues_hidden_ = true;
+  bool high_contrast_ = false;
+  int title_band_height_ = 0;  // design pixels
+  UniqueBrush box_brush_;       // the boxes' background in high contrast
+  COLORREF box_brush_color_ = 0;
 
   NameTable<THandler> handlers_;
 
@@ -276,6 +298,9 @@ class TForm : public TWinControl {
 // The form whose window holds `control`, through its parents (the control itself when it
 // is a form); null when it is on no form.
 TForm* ParentForm(TControl* control);
+
+// The form `control` is on when that form draws in high contrast; null otherwise.
+const TForm* HighContrastForm(const TControl* control);
 
 // Registers the toolkit's own design classes (TRzEdit, TRzLabel, TbsSkinTextLabel, TImage,
 // TTimer). Reading a design does this by itself; calling it again does nothing.

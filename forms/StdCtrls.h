@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,12 +13,16 @@
 
 namespace forms {
 
+class BalloonTip;
+
 // Single-line edit box: a native EDIT child window with the sunken border, left-aligned,
 // scrolling horizontally, in the control's font. Typed characters pass through OnKeyPress
 // one byte (system code page) at a time; setting the byte to 0 swallows the character.
 // Characters an input method composes arrive the same way, one at a time. OnKeyDown sees
 // the virtual key; setting it to 0 swallows the key. A password box's text is overwritten
 // in the window before the window goes, so the memory it frees holds no password.
+// A box given a Caps Lock warning shows it in a balloon at the box while it has the focus
+// and Caps Lock is on.
 class TRzEdit : public TWinControl {
  public:
   explicit TRzEdit(TComponent* owner);
@@ -32,6 +37,12 @@ class TRzEdit : public TWinControl {
   void SetPasswordChar(char ch);
 
   void SetFocus() override;
+
+  // The balloon's title and text (design texts, GBK); a box without a title warns of
+  // nothing. The balloon shows when the box takes the focus with Caps Lock on, or Caps Lock
+  // goes on while it has it; it goes when Caps Lock goes off, the focus leaves, the user
+  // clicks it, or the box's window goes.
+  void SetCapsLockWarning(std::string title, std::string text);
 
   // Named after its label by the form; a password box is protected. Its text is never
   // offered through accessibility from here: the system's object of the box tells it,
@@ -59,6 +70,13 @@ class TRzEdit : public TWinControl {
 
  private:
   void ApplyFont();
+  // Shows or hides the Caps Lock balloon for the focus and Caps Lock as they are now;
+  // `fresh`: the focus came or Caps Lock's key went down, so a balloon the user dismissed
+  // may come back.
+  void UpdateCapsLockWarning(bool fresh);
+  // The balloon follows the box's font and the dialog's scale: called when the balloon is
+  // made and whenever the font changes (a rescale changes it).
+  void ScaleCapsLockWarning();
   // Runs one typed character through OnKeyPress, byte by byte: false when it is swallowed;
   // a handler may replace it.
   bool FilterChar(wchar_t& ch);
@@ -75,6 +93,8 @@ class TRzEdit : public TWinControl {
   int max_length_ = 0;
   char password_char_ = 0;
   WNDPROC base_proc_ = nullptr;
+  std::string caps_title_, caps_text_;
+  std::unique_ptr<BalloonTip> caps_tip_;
 };
 
 // What the two kinds of label share: text for screen readers, a link once it can be

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "BalloonTip_win.h"
 #include "TextCodes_win.h"
 #include "WinHandles.h"
 #include "base/ScopeExit.h"
@@ -38,13 +39,30 @@ SIZE MeasureLine(const TFont& font, const std::string& text) {
   return SIZE{r.right - r.left, r.bottom - r.top};
 }
 
+// The colour a label's text is drawn in: its font's (grey while disabled), or in high
+// contrast the system's: a link's, the caption's on the title band, else the window text's.
+COLORREF TextColor(const TLabelControl& label) {
+  const TForm* contrast = HighContrastForm(&label);
+  if (!contrast) return ColorToRGB(label.Enabled() ? label.Font().Color() : clGrayText);
+  if (!label.Enabled()) return contrast->SystemColor(COLOR_GRAYTEXT);
+  if (label.OnClick) return contrast->SystemColor(COLOR_HOTLIGHT);
+  return contrast->SystemColor(contrast->InTitleBand(label) ? COLOR_CAPTIONTEXT : COLOR_WINDOWTEXT);
+}
+
+// Readies the canvas for a label's text: in high contrast a link is always underlined, as
+// the system's links are (its colour alone must not carry the difference).
+void PrepareLabelFont(TCanvas& canvas, const TLabelControl& label) {
+  if (label.OnClick && HighContrastForm(&label))
+    canvas.Font().SetStyle(static_cast<TFontStyles>(label.Font().Style() | fsUnderline));
+}
+
 // Draws one line of a design text (GBK) as the characters it stands for.
-void DrawLine(TCanvas& canvas, const TFont& font, bool enabled, RECT r, const std::string& text) {
+void DrawLine(TCanvas& canvas, COLORREF color, RECT r, const std::string& text) {
   const WideText wide = WideFromGbk(text);
   HDC dc = canvas.Handle();
   SelectScope select(dc, canvas.Font().Handle());
   SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, ColorToRGB(enabled ? font.Color() : clGrayText));
+  SetTextColor(dc, color);
   DrawTextW(dc, wide.data(), WideLength(wide), &r, DT_NOPREFIX | DT_SINGLELINE | DT_LEFT | DT_TOP);
 }
 
@@ -98,6 +116,7 @@ void TRzEdit::HandleCreated() {
 }
 
 void TRzEdit::HandleDestroying() {
+  if (caps_tip_) caps_tip_->Destroy();
   HWND h = Handle();
   Unhook(h);
   KeepText(h);
@@ -109,6 +128,7 @@ LRESULT TRzEdit::WindowDestroyed(HWND hwnd, WPARAM wp, LPARAM lp) {
   // it holds.
   const WNDPROC base = base_proc_;
   Unhook(hwnd);
+  if (caps_tip_) caps_tip_->Destroy();
   LRESULT result = 0;
   {
     // Even when the text cannot be kept, the box forgets its window and frees what it holds.
@@ -137,6 +157,35 @@ void TRzEdit::Unhook(HWND hwnd) noexcept {
 void TRzEdit::FontChanged() {
   TWinControl::FontChanged();
   ApplyFont();
+  ScaleCapsLockWarning();
+}
+
+void TRzEdit::SetCapsLockWarning(std::string title, std::string text) {
+  caps_title_ = std::move(title);
+  caps_text_ = std::move(text);
+  if (caps_tip_) caps_tip_->Destroy();
+  UpdateCapsLockWarning(true);
+}
+
+void TRzEdit::UpdateCapsLockWarning(bool fresh) {
+  if (caps_title_.empty() || !HandleAllocated()) return;
+  const bool warn = (GetKeyState(VK_CAPITAL) & 1) != 0 && GetFocus() == Handle();
+  if (!warn) {
+    if (caps_tip_) caps_tip_->Hide();
+    return;
+  }
+  if (caps_tip_ && (caps_tip_->Showing() || (caps_tip_->Dismissed() && !fresh))) return;
+  if (!caps_tip_) {
+    caps_tip_ = std::make_unique<BalloonTip>();
+    ScaleCapsLockWarning();
+  }
+  caps_tip_->Show(Handle(), WideFromGbk(caps_title_), WideFromGbk(caps_text_));
+}
+
+void TRzEdit::ScaleCapsLockWarning() {
+  if (!caps_tip_) return;
+  const TForm* form = ParentForm(this);
+  caps_tip_->SetScale(Font().Handle(), form ? form->ScaleNumerator() : 1, form ? form->ScaleDenominator() : 1);
 }
 
 void TRzEdit::ApplyFont() {
@@ -194,6 +243,8 @@ LRESULT TRzEdit::WindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       TShiftState shift = KeyShift();
       if (OnKeyDown) OnKeyDown(this, key, shift);
       if (key == 0) return 0;
+      // The toggle has changed by the time its key arrives; the key goes on to the box.
+      if (key == VK_CAPITAL) UpdateCapsLockWarning(true);
       if (key == VK_TAB && msg == WM_KEYDOWN && !(shift & (ssCtrl | ssAlt))) {
         if (TForm* form = ParentForm(this)) form->TabFrom(this, !(shift & ssShift));
         return 0;
@@ -221,7 +272,17 @@ LRESULT TRzEdit::WindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       }
       break;
     case WM_SETFOCUS:
-      if (TForm* form = ParentForm(this)) form->ControlFocused(this);
+    case WM_KILLFOCUS: {
+      if (msg == WM_SETFOCUS)
+        if (TForm* form = ParentForm(this)) form->ControlFocused(this);
+      const LRESULT r = base ? CallWindowProcW(base, hwnd, msg, wp, lp) : DefWindowProcW(hwnd, msg, wp, lp);
+      UpdateCapsLockWarning(true);
+      return r;
+    }
+    case WM_KEYUP:
+      // Caps Lock toggles as its key goes down (above); its release looks again, for a
+      // system that tells the toggle late, but brings back no balloon the user dismissed.
+      if (wp == VK_CAPITAL) UpdateCapsLockWarning(false);
       break;
     case WM_GETOBJECT:
       // The box's own object, named after its label (the labels have no windows the
@@ -366,10 +427,16 @@ void TRzLabel::AdjustSize() {
 void TRzLabel::Paint() {
   RECT r = ClientRect();
   if (!transparent_) {
-    Canvas().SetBrushColor(color_);
-    Canvas().FillRect(r);
+    if (const TForm* contrast = HighContrastForm(this)) {
+      UniqueBrush brush(CreateSolidBrush(contrast->SystemColor(COLOR_WINDOW)));
+      ::FillRect(Canvas().Handle(), &r, brush.get());
+    } else {
+      Canvas().SetBrushColor(color_);
+      Canvas().FillRect(r);
+    }
   }
-  DrawLine(Canvas(), Font(), Enabled(), r, caption_);
+  PrepareLabelFont(Canvas(), *this);
+  DrawLine(Canvas(), TextColor(*this), r, caption_);
 }
 
 bool TRzLabel::ReadProperty(const std::string& name, const DesignValue& value, DesignReader& reader) {
@@ -438,11 +505,13 @@ std::string TbsSkinTextLabel::AccessibleText() const {
 void TbsSkinTextLabel::Paint() {
   // Every change of the font or the lines measured them again; a paint reuses that.
   const bool measured = line_heights_.size() == lines_.size();
+  PrepareLabelFont(Canvas(), *this);
+  const COLORREF color = TextColor(*this);
   int y = 0;
   for (size_t i = 0; i < lines_.size(); ++i) {
     const std::string& line = lines_[i];
     const int height = measured ? line_heights_[i] : MeasureLine(Font(), line.empty() ? std::string(" ") : line).cy;
-    DrawLine(Canvas(), Font(), Enabled(), RECT{0, y, Width(), y + height}, line);
+    DrawLine(Canvas(), color, RECT{0, y, Width(), y + height}, line);
     y += height;
   }
 }

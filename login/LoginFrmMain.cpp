@@ -47,6 +47,12 @@ void TLoginFrm::BindControls() {
   QZ_LOGIN_CONTROLS(QZ_BIND_CONTROL)
 #undef QZ_BIND_CONTROL
   PNGButton1->SetAccessibleName(loginrules::kCloseButtonName);
+  // A password typed with Caps Lock on fails on the service's side with no word why: the
+  // password box warns, as the system's own password boxes do. The user box does not.
+  edPassword->SetCapsLockWarning(loginrules::kCapsLockTitle, loginrules::kCapsLockText);
+  // In high contrast the background's title band (its rows 0..29, assets/make_artwork.py)
+  // is drawn as a caption, the title and the close cross on it.
+  SetTitleBandHeight(30);
   // Every control a user can click is reached from the keyboard too, in this order (the
   // boxes keep the places the design gives them, first and second).
   const std::initializer_list<forms::TControl*> tabOrder = {

@@ -1,6 +1,12 @@
 // TPNGButton: state, notifications and painting.
 #include "pngextra.h"
 
+#include <algorithm>
+#include <utility>
+
+#include "base/WinHandles_win.h"
+#include "forms/Forms.h"
+
 namespace widgets {
 
 using pngimage::TPNGObject;
@@ -141,6 +147,10 @@ TPNGButton::PaintInputs TPNGButton::PreparePaint() {
 }
 
 void TPNGButton::DrawLook(const PaintInputs& in, const ContentPlacement& at) {
+  if (const forms::TForm* contrast = forms::HighContrastForm(this)) {
+    DrawSystemLook(*contrast, in, at);
+    return;
+  }
   const TPNGObject& image = *in.image;
   forms::TCanvas& canvas = Canvas();
   const RECT bounds = ClientRect();
@@ -157,6 +167,44 @@ void TPNGButton::DrawLook(const PaintInputs& in, const ContentPlacement& at) {
     caption_box_ = RECT{at.caption.x, at.caption.y, at.caption.x + in.content.caption.cx,
                         at.caption.y + in.content.caption.cy};
   }
+}
+
+void TPNGButton::DrawSystemLook(const forms::TForm& form, const PaintInputs& in, const ContentPlacement& at) {
+  forms::TCanvas& canvas = Canvas();
+  HDC dc = canvas.Handle();
+  const RECT bounds = ClientRect();
+  const bool pressed = PressedLook();
+  COLORREF face = form.SystemColor(COLOR_BTNFACE);
+  COLORREF ink = form.SystemColor(FPhase == pbpDisabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT);
+  if (pressed) std::swap(face, ink);
+  {
+    base::UniqueBrush fill(CreateSolidBrush(face));
+    FillRect(dc, &bounds, fill.get());
+    base::UniqueBrush outline(CreateSolidBrush(ink));
+    FrameRect(dc, &bounds, outline.get());
+    if (FPointerInside && Enabled() && !pressed) {
+      RECT inner = bounds;
+      InflateRect(&inner, -1, -1);
+      FrameRect(dc, &inner, outline.get());
+    }
+  }
+  if (FCaption.empty()) {
+    // The close cross: two strokes, thicker as the button grows with the screen.
+    const int thickness = std::max(1, Height() / 8);
+    const int inset = std::max(2, Height() / 4);
+    base::UniquePen pen(CreatePen(PS_SOLID, thickness, ink));
+    base::SelectScope select(dc, pen.get());
+    MoveToEx(dc, inset, inset, nullptr);
+    LineTo(dc, Width() - inset, Height() - inset);
+    MoveToEx(dc, Width() - inset - 1, inset, nullptr);
+    LineTo(dc, inset - 1, Height() - inset);
+    return;
+  }
+  canvas.SetBrushStyle(forms::bsClear);
+  canvas.Font().SetColor(ink);
+  canvas.TextRect(bounds, at.caption.x, at.caption.y, FCaption);
+  caption_box_ = RECT{at.caption.x, at.caption.y, at.caption.x + in.content.caption.cx,
+                      at.caption.y + in.content.caption.cy};
 }
 
 RECT TPNGButton::FocusCueRect() const {

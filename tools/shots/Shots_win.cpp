@@ -1,12 +1,15 @@
-// Saves four looks of the dialog as BMP files in the directory given as the argument:
+// Saves six looks of the dialog as BMP files in the directory given as the argument:
 // links.bmp (pointer over the password-recovery link), faded.bmp (login button during a
-// slow post), msgbox.bmp (the message about a short user name) and keyboard.bmp (the
-// password-recovery link reached with Tab, its focus cue showing).
+// slow post), msgbox.bmp (the message about a short user name), keyboard.bmp (the
+// password-recovery link reached with Tab, its focus cue showing), caps-lock.bmp (the
+// password box's balloon with Caps Lock on) and high-contrast.bmp (the dialog in a black
+// high-contrast scheme, as Windows would report it; see HighContrast_win.h).
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "FakeLoginService.h"
+#include "HighContrast_win.h"
 #include "UiTestHost.h"
 
 namespace {
@@ -54,6 +57,33 @@ void Settle(HWND dialog, const RECT& area) {
         return same >= 10;
       },
       3000);
+}
+
+BOOL CALLBACK FindShownTooltip(HWND w, LPARAM out) {
+  if (ClassNameOf(w) != "tooltips_class32" || !IsWindowVisible(w)) return TRUE;
+  *reinterpret_cast<HWND*>(out) = w;
+  return FALSE;
+}
+
+// The visible tooltip window of a thread (the Caps Lock balloon); null when none shows.
+HWND ShownTooltip(DWORD thread) {
+  HWND found = nullptr;
+  EnumThreadWindows(thread, &FindShownTooltip, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+// How many pixels of a screen rectangle have the tooltip colour.
+int InfoPixels(const RECT& r) {
+  const ScreenShot shot = ScreenShot::Take(r);
+  int n = 0;
+  for (int y = 0; y < shot.Height(); ++y)
+    for (int x = 0; x < shot.Width(); ++x) n += shot.ColorAt(x, y) == GetSysColor(COLOR_INFOBK);
+  return n;
+}
+
+void SetCapsLock(bool on) {
+  if (((GetKeyState(VK_CAPITAL) & 1) != 0) != on) PressKey(VK_CAPITAL);
+  WaitUntil([&] { return ((GetKeyState(VK_CAPITAL) & 1) != 0) == on; });
 }
 
 }  // namespace
@@ -120,6 +150,51 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 5; ++i) PressKey(VK_TAB);
     Settle(dialog, RECT{250, 50, 320, 105});
     Save(Around(dialog), dir + "\\keyboard.bmp");
+    PressKey(VK_ESCAPE);
+    session.WaitEnded();
+  }
+  {
+    SetCursorPos(0, 0);
+    DialogSession session(library);
+    HWND dialog = Open(session);
+    if (!dialog) return 1;
+    TypeText(L"alice");
+    PressKey(VK_TAB);
+    TypeText(L"secret");
+    SetCapsLock(true);
+    HWND balloon = nullptr;
+    WaitUntil([&] { return (balloon = ShownTooltip(session.ThreadId())) != nullptr; });
+    if (balloon) {
+      // Shown on the screen: most of its rectangle in the tooltip colour (under Wine the
+      // dialog can come over it for a moment after it shows).
+      RECT r{};
+      GetWindowRect(balloon, &r);
+      auto shown = [&] { return InfoPixels(r) * 2 > (r.right - r.left) * (r.bottom - r.top); };
+      WaitUntil(shown);
+      Settle(dialog, RECT{0, 0, 320, 180});
+      WaitUntil(shown);
+      Save(Around(dialog, balloon), dir + "\\caps-lock.bmp");
+    }
+    SetCapsLock(false);
+    PressKey(VK_ESCAPE);
+    session.WaitEnded();
+  }
+  {
+    ContrastImport contrast(library.get());
+    ContrastImport::SetOn(true);
+    SchemeScope scheme;
+    scheme.Set(BlackScheme());
+    SetCursorPos(0, 0);
+    DialogSession session(library);
+    HWND dialog = Open(session);
+    if (!dialog) return 1;
+    TypeText(L"alice");
+    PressKey(VK_TAB);
+    TypeText(L"secret");
+    // The keyboard's focus cue on the login button.
+    PressKey(VK_TAB);
+    Settle(dialog, RECT{0, 0, 320, 180});
+    Save(Around(dialog), dir + "\\high-contrast.bmp");
     PressKey(VK_ESCAPE);
     session.WaitEnded();
   }
