@@ -1,11 +1,13 @@
 // Saves four looks of the dialog as BMP files in the directory given as the argument:
 // links.bmp (pointer over the password-recovery link), faded.bmp (login button during a
 // slow post), msgbox.bmp (the message about a short user name) and keyboard.bmp (the
-// password-recovery link reached with Tab, its focus cue showing).
+// password-recovery link reached with Tab, its focus cue showing). With a second argument
+// "unaware-host", only unaware-host.bmp: the dialog of a host whose thread is unaware.
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
+#include "DpiAwareness.h"
 #include "FakeLoginService.h"
 #include "UiTestHost.h"
 
@@ -56,6 +58,28 @@ void Settle(HWND dialog, const RECT& area) {
       3000);
 }
 
+// The dialog called from an undeclared host (its thread set unaware) on this screen, with
+// the host's window beside it: unaware-host.bmp. Run in a prefix of another resolution
+// (tests/login/make_test_prefix.sh ... dpi=144) for docs/shot-unaware-host-144dpi.png.
+int UnawareHostShot(const LoginLibrary& library, const std::string& dir) {
+  PerMonitorScope aware;  // this thread measures and takes the screen as it is
+  SetEnvironmentVariableA("QZ_TEST_HOST", "unaware");
+  SetCursorPos(0, 0);
+  DialogSession session(library);
+  HWND dialog = Open(session);
+  if (!dialog) return 1;
+  TypeText(L"alice");
+  RECT client{};
+  GetClientRect(dialog, &client);
+  Settle(dialog, client);
+  const bool saved = Save(Around(dialog, session.HostWindow()), dir + "\\unaware-host.bmp");
+  PressKey(VK_ESCAPE);
+  session.WaitEnded();
+  std::printf("dialog awareness %d at %d dpi; host thread awareness %d before the call, %d after\n",
+              WindowAwareness(dialog), WindowDpi(dialog), session.AwarenessBefore(), session.AwarenessAfter());
+  return saved ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -66,6 +90,7 @@ int main(int argc, char** argv) {
     std::printf("%s\n", library.Error().c_str());
     return 1;
   }
+  if (argc > 2 && std::string(argv[2]) == "unaware-host") return UnawareHostShot(library, dir);
   {
     DialogSession session(library);
     HWND dialog = Open(session);
