@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -609,6 +610,51 @@ TEST(LoginScale, TheHostThreadIsAsItLeftItAfterwardsAndInTheCompanion) {
   EXPECT_EQ(line, "User_Register awareness=" + std::to_string(host)) << "while the companion's entry ran";
   in.close();
   DeleteFileA(dpiLog.c_str());
+}
+
+// Host code that the dialog's message loop runs meanwhile: a message for the host's own
+// window and the callback of the host thread's timer (a thread message) each find the
+// thread in the host's context.
+std::atomic<int> g_awareness_in_window{-2}, g_awareness_in_timer{-2};
+constexpr UINT kRecordMessage = WM_APP + 7;
+
+LRESULT CALLBACK RecordingProcedure(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == kRecordMessage) {
+    g_awareness_in_window = ThreadAwareness();
+    return 0;
+  }
+  return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+VOID CALLBACK RecordingTimer(HWND, UINT, UINT_PTR, DWORD) { g_awareness_in_timer = ThreadAwareness(); }
+
+TEST(LoginScale, HostCodeRunByTheDialogsLoopFindsTheHostsContext) {
+  ASSERT_TRUE(Entry());
+  if (UnawareHostRequested()) {
+    ASSERT_TRUE(BecomeRequestedHost());
+  }
+  const int host = ThreadAwareness();
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = RecordingProcedure;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"qz dpi recording host";
+  RegisterClassW(&wc);
+  // Hidden, so the dialog leaves it enabled; made in the host's context like its other windows.
+  const UniqueWindow window(CreateWindowExW(0, wc.lpszClassName, L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                                            wc.hInstance, nullptr));
+  ASSERT_TRUE(window);
+  g_awareness_in_window = -2;
+  g_awareness_in_timer = -2;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 50, RecordingTimer);
+  ASSERT_NE(timer, 0u);
+  RunDialogOnThisThread(Entry(), [&](HWND dlg) {
+    ASSERT_NE(dlg, nullptr);
+    PostMessageW(window.get(), kRecordMessage, 0, 0);
+    EXPECT_TRUE(WaitFor([&] { return g_awareness_in_window != -2 && g_awareness_in_timer != -2; }, 5000));
+  });
+  KillTimer(nullptr, timer);
+  EXPECT_EQ(g_awareness_in_window.load(), host) << "in the host window's procedure";
+  EXPECT_EQ(g_awareness_in_timer.load(), host) << "in the host thread's timer callback";
 }
 
 // A change of resolution while the dialog is up (144 to 192 dpi), as the system tells it:

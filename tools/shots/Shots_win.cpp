@@ -63,7 +63,7 @@ void Settle(HWND dialog, const RECT& area) {
 // (tests/login/make_test_prefix.sh ... dpi=144) for docs/shot-unaware-host-144dpi.png.
 int UnawareHostShot(const LoginLibrary& library, const std::string& dir) {
   PerMonitorScope aware;  // this thread measures and takes the screen as it is
-  SetEnvironmentVariableA("QZ_TEST_HOST", "unaware");
+  _putenv("QZ_TEST_HOST=unaware");  // read by the session's thread (DpiAwareness.h)
   SetCursorPos(0, 0);
   DialogSession session(library);
   HWND dialog = Open(session);
@@ -73,10 +73,12 @@ int UnawareHostShot(const LoginLibrary& library, const std::string& dir) {
   GetClientRect(dialog, &client);
   Settle(dialog, client);
   const bool saved = Save(Around(dialog, session.HostWindow()), dir + "\\unaware-host.bmp");
+  std::printf("dialog awareness %d at %d dpi, host window awareness %d\n", WindowAwareness(dialog),
+              WindowDpi(dialog), WindowAwareness(session.HostWindow()));
   PressKey(VK_ESCAPE);
   session.WaitEnded();
-  std::printf("dialog awareness %d at %d dpi; host thread awareness %d before the call, %d after\n",
-              WindowAwareness(dialog), WindowDpi(dialog), session.AwarenessBefore(), session.AwarenessAfter());
+  std::printf("host thread awareness %d before the call, %d after\n", session.AwarenessBefore(),
+              session.AwarenessAfter());
   return saved ? 0 : 1;
 }
 
