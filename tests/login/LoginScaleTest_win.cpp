@@ -476,11 +476,24 @@ bool WriteGolden(const ScreenShot& shot, const std::string& path) {
   return static_cast<bool>(out);
 }
 
+// The pointer where no dialog opens (the screen's corner): a link stays highlighted once
+// the pointer has been over it, as an earlier test's pointer may be where a link opens.
+void AwayFromTheDialog() {
+  PerMonitorScope aware;
+  MoveMouseTo(POINT{0, 0});
+}
+
 // The golden image of a resolution: the dialog as an aware host shows it there.
 std::string GoldenPath(int dpi) {
   if (dpi == 96) return QZ_GOLDEN_96DPI;
   return std::string(QZ_GOLDEN_DIR) + "/dialog_" + std::to_string(dpi) + "dpi.png";
 }
+
+// How far a pixel may be from a golden image of `dpi`. At 96 dpi: not at all. Elsewhere the
+// pictures are drawn down by a floating-point filter, whose last bits differ between the
+// 32-bit build (x87) and the 64-bit one (SSE): a few pixels of the 144 and 192 dpi images,
+// by up to 9 levels. Within one build, aware and unaware hosts get the same pixels.
+int GoldenTolerance(int dpi) { return dpi == 96 ? 0 : 12; }
 
 // The whole window against the golden image `path` (the pointer at rest), but for the
 // user-name box's inside, where the caret blinks. QZ_WRITE_GOLDEN=1 writes it instead.
@@ -513,7 +526,7 @@ void ExpectGoldenPixels(HWND dlg, const Scale& s, const std::string& path) {
         if (PtInRect(&caret, p)) continue;
         const uint8_t* w = golden.At(x, y);
         const COLORREF seen = shot.ColorAt(x, y);
-        if (seen != RGB(w[0], w[1], w[2]) && differing++ == 0)
+        if (!SameColor(seen, RGB(w[0], w[1], w[2]), GoldenTolerance(s.dpi)) && differing++ == 0)
           first = "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " + ColorText(seen) + ", was " +
                   ColorText(RGB(w[0], w[1], w[2]));
       }
@@ -543,6 +556,7 @@ TEST(LoginScale, At96DpiEveryPixelIsAsBefore) {
 TEST(LoginScale, EveryPixelIsAsInAnAwareHost) {
   if (Screen().dpi != 144 && Screen().dpi != 192) GTEST_SKIP() << "golden images at 144 and 192 dpi";
   ASSERT_TRUE(Entry());
+  AwayFromTheDialog();
   RunDialogOnThisThread(Entry(), [&](HWND dlg) {
     ASSERT_NE(dlg, nullptr);
     Rest(dlg);
@@ -665,6 +679,7 @@ TEST(LoginScale, FollowsAChangeOfResolutionWhileOpen) {
   if (Screen().dpi != 144) GTEST_SKIP() << "from 144 dpi only";
   ASSERT_TRUE(Entry());
   const Scale to = ScaleAt(192);
+  AwayFromTheDialog();
   RunDialogOnThisThread(Entry(), [&](HWND dlg) {
     ASSERT_NE(dlg, nullptr);
     Rest(dlg);
@@ -673,6 +688,9 @@ TEST(LoginScale, FollowsAChangeOfResolutionWhileOpen) {
     ASSERT_TRUE(SendMessageW(dlg, 0x02E4 /* WM_GETDPISCALEDSIZE */, 192, reinterpret_cast<LPARAM>(&size)));
     EXPECT_EQ(size.cx, to.Size(320));
     EXPECT_EQ(size.cy, to.Size(180));
+    // The pointer off the window while it moves, so that no link lies under it meanwhile (a
+    // link stays highlighted once the pointer has been over it).
+    ASSERT_TRUE(MoveMouseTo(POINT{0, 0}));
     RECT before{};
     GetWindowRect(dlg, &before);
     const int cx = (before.left + before.right) / 2, cy = (before.top + before.bottom) / 2;
