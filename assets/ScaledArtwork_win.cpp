@@ -80,7 +80,9 @@ class Redrawer {
 
 }  // namespace
 
-void UseScaledArtwork(int num, int den, forms::TImage& background, std::initializer_list<ScaledButton> buttons) {
+namespace {
+void UseScaledArtworkOn(int num, int den, forms::TImage& background, const ScaledButton* first,
+                        const ScaledButton* last) {
   if (num == den || num <= 0 || den <= 0) return;
   Redrawer redraw(ChooseArtworkScale(num, den));
 
@@ -92,13 +94,45 @@ void UseScaledArtwork(int num, int den, forms::TImage& background, std::initiali
                           redraw.Draw("BACKGROUND", design, background.Width(), background.Height()));
   }
 
-  for (const ScaledButton& b : buttons) {
+  for (const ScaledButton* it = first; it != last; ++it) {
+    const ScaledButton& b = *it;
     // Through the setters, so the faded copy is made from the redrawn normal image.
     TPNGObject normal = redraw.Rescaled(b.button->ImageNormal(), b.normalFamily, num, den);
     TPNGObject over = redraw.Rescaled(b.button->ImageOver(), b.overFamily, num, den);
     if (!normal.Empty()) b.button->SetImageNormal(&normal);
     if (!over.Empty()) b.button->SetImageOver(&over);
   }
+}
+}  // namespace
+
+void UseScaledArtwork(int num, int den, forms::TImage& background, std::initializer_list<ScaledButton> buttons) {
+  UseScaledArtworkOn(num, den, background, buttons.begin(), buttons.end());
+}
+
+ScaledArtwork::ScaledArtwork(forms::TImage& background, std::initializer_list<ScaledButton> buttons)
+    : background_(&background) {
+  if (background.PictureWidth() > 0) {
+    width_ = background.PictureWidth();
+    height_ = background.PictureHeight();
+    rgba_ = background.PictureRGBA();
+  }
+  for (const ScaledButton& b : buttons) buttons_.push_back({b, b.button->ImageNormal(), b.button->ImageOver()});
+}
+
+void ScaledArtwork::Use(int num, int den) {
+  if (changed_) {
+    // The design's pictures again, for the new scale to be drawn from.
+    if (!rgba_.empty()) background_->SetPicture(width_, height_, rgba_);
+    for (KeptButton& k : buttons_) {
+      if (!k.normal.Empty()) k.button.button->SetImageNormal(&k.normal);
+      if (!k.over.Empty()) k.button.button->SetImageOver(&k.over);
+    }
+    changed_ = false;
+  }
+  std::vector<ScaledButton> buttons;
+  for (const KeptButton& k : buttons_) buttons.push_back(k.button);
+  UseScaledArtworkOn(num, den, *background_, buttons.data(), buttons.data() + buttons.size());
+  changed_ = num != den;
 }
 
 }  // namespace assets

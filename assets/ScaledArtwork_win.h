@@ -2,6 +2,9 @@
 #pragma once
 
 #include <initializer_list>
+#include <vector>
+
+#include "image/PngImage.h"
 
 namespace forms {
 class TImage;
@@ -27,5 +30,26 @@ struct ScaledButton {
 // design's own scale nothing is touched. A stored picture that is missing or unreadable is
 // replaced by the design's own, redrawn to size.
 void UseScaledArtwork(int num, int den, forms::TImage& background, std::initializer_list<ScaledButton> buttons);
+
+// The same for a window that may be scaled anew while it is up (a change of resolution):
+// the design's pictures are kept as they are at construction, and each Use draws from them
+// (and from the stored ones) for its scale, as UseScaledArtwork would have on a window read
+// at that scale.
+class ScaledArtwork {
+ public:
+  ScaledArtwork(forms::TImage& background, std::initializer_list<ScaledButton> buttons);
+  void Use(int num, int den);
+
+ private:
+  struct KeptButton {
+    ScaledButton button;
+    pngimage::TPNGObject normal, over;
+  };
+  forms::TImage* background_;
+  int width_ = 0, height_ = 0;
+  std::vector<uint8_t> rgba_;  // the design's background, when it has one
+  std::vector<KeptButton> buttons_;
+  bool changed_ = false;  // a picture other than the design's has been set
+};
 
 }  // namespace assets

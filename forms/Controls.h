@@ -282,6 +282,7 @@ class TControl : public TComponent {
   void DispatchDblClick() { DblClick(); }
   void DispatchMouseEnter() { CMMouseEnter(); }
   void DispatchMouseLeave() { CMMouseLeave(); }
+  void DispatchScaleChanged() { ScaleChanged(); }
 
  protected:
   // Defaults raise the published events.
@@ -301,6 +302,11 @@ class TControl : public TComponent {
   virtual void FontChanged();
   // Visible has just changed (the control's area is invalidated before and after).
   virtual void VisibleChanged() {}
+  // The form was scaled anew for another resolution while shown (WM_DPICHANGED, see
+  // TForm::RescaleForPixelsPerInch): bounds and fonts are the new ones already; whatever the
+  // control drew or sized for the old scale is redone here. Every control of the form hears
+  // it, the form itself last.
+  virtual void ScaleChanged() {}
   // The text a screen reader names the control by when no accessible name is set.
   virtual std::string AccessibleText() const { return {}; }
 

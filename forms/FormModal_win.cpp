@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "DpiContext_win.h"
 #include "WindowProcedure_win.h"
 #include "base/Failure.h"
 #include "base/ScopeExit.h"
@@ -41,6 +42,11 @@ bool Terminated() { return g_terminated; }
 
 
 namespace {
+// A window this library made (a form, its boxes, a timer's window).
+bool OwnWindow(HWND hwnd) {
+  return hwnd && reinterpret_cast<HMODULE>(GetWindowLongPtrW(hwnd, GWLP_HINSTANCE)) == ThisModule();
+}
+
 BOOL CALLBACK DisableTopLevel(HWND hwnd, LPARAM lp) {
   auto* list = reinterpret_cast<std::vector<HWND>*>(lp);
   if (IsWindowVisible(hwnd) && IsWindowEnabled(hwnd)) {
@@ -56,6 +62,9 @@ BOOL CALLBACK DisableTopLevel(HWND hwnd, LPARAM lp) {
 }  // namespace
 
 int TForm::ShowModal() {
+  // The whole run at the screen's own resolution, whatever the calling thread declares; the
+  // thread's own context is back on every way out (the scope ends after the cleanup below).
+  DialogDpiScope dialog;
   if (in_modal_ || (HandleAllocated() && IsWindowVisible(Handle())))
     throw base::Failure("cannot make a visible window modal");
   HWND capture = GetCapture();
@@ -108,8 +117,14 @@ int TForm::ShowModal() {
         modal_result_ = mrCancel;
         break;
       }
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
+      {
+        // A message for none of this library's windows is the host's (its windows, or a
+        // thread message such as a timer's callback): its code runs in the host's context.
+        // The system gives each window procedure its own window's context as well.
+        HostCodeScope host(!OwnWindow(msg.hwnd));
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+      }
       if (g_terminated) modal_result_ = mrCancel;
       // The close step: no close query, so it always accepts.
     }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "access/AccessibleHost_win.h"
+#include "DpiContext_win.h"
 #include "FormMouse_win.h"
 #include "TextCodes_win.h"
 #include "WinHandles.h"
@@ -11,6 +12,12 @@
 #include "WindowProcedure_win.h"
 
 namespace forms {
+
+namespace {
+// WM_DPICHANGED and WM_GETDPISCALEDSIZE, which the Windows 7 headers the build uses lack.
+constexpr UINT kDpiChangedMessage = 0x02E0;
+constexpr UINT kGetDpiScaledSizeMessage = 0x02E4;
+}  // namespace
 
 TForm::TForm(TComponent* owner) : TWinControl(owner), mouse_(std::make_unique<MouseRouter>(*this)) {
   SetClientSize(320, 240);
@@ -172,6 +179,9 @@ void TForm::PlaceOnScreen() {
 }
 
 void TForm::Show() {
+  // The window is made, placed and measured at the screen's own resolution, whatever the
+  // calling thread declares: it is per-monitor aware from its creation on.
+  DialogDpiScope dialog;
   HandleNeeded();
   if (OnShow) OnShow(this);
   PlaceOnScreen();
@@ -279,6 +289,19 @@ LRESULT TForm::HandleMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_GETOBJECT:
       if (static_cast<LONG>(static_cast<DWORD>(lp)) == OBJID_CLIENT)
         if (LRESULT answer = AnswerAccessibleObject(this, wp)) return answer;
+      break;
+    case kDpiChangedMessage:
+      // The screen's resolution changed, or the window reached a monitor of another one:
+      // laid out anew for it, in the rectangle the system suggests.
+      RescaleForPixelsPerInch(HIWORD(wp), reinterpret_cast<const RECT*>(lp));
+      return 0;
+    case kGetDpiScaledSizeMessage:
+      // Asked before a change: the size the window takes at the new resolution, so the
+      // suggested rectangle fits it.
+      if (lp) {
+        *reinterpret_cast<SIZE*>(lp) = WindowSizeAt(static_cast<int>(wp));
+        return TRUE;
+      }
       break;
     case kAccessibleActionMessage:
       RunAccessibleAction(wp, lp);

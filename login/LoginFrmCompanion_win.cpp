@@ -4,10 +4,15 @@
 #include "CompanionLibrary_win.h"
 #include "LoginFrmMain.h"
 #include "LoginRules.h"
+#include "forms/DpiContext_win.h"
 
 // True when the entry was found and has returned. The library stays loaded until the
 // message about a missing entry has been dismissed.
 bool TLoginFrm::LaunchCompanion(const char* entryName) {
+  // The companion is host code showing host windows: it runs, from its loading (its DllMain)
+  // to its release, in the host thread's own DPI context, not the dialog's. Our messages
+  // about it take the dialog's again.
+  forms::HostCodeScope host;
   companion::CompanionLibrary library = companion::CompanionLibrary::Load();
   if (!library) {
     Prompt(loginrules::kCompanionMissingText);

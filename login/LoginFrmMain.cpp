@@ -16,15 +16,21 @@ TLoginFrm::TLoginFrm(forms::TComponent* owner) : forms::TForm(owner) {
   RegisterHandlers();
   ReadDesign(assets::LoadPackedDesign("TLOGINFRM"));
   BindControls();
-  // The scale is the one reading the design took from the screen, once per window; the
-  // background follows the client area.
-  assets::UseScaledArtwork(ScaleNumerator(), ScaleDenominator(), *img1,
-                           {{PNGButton1, "CLOSE_NORMAL", "CLOSE_OVER"},
-                            {btnland, "PILL_NORMAL", "PILL_OVER"},
-                            {btn_close, "PILL_NORMAL", "PILL_OVER"}});
+  // The scale is the one reading the design took from the screen, and again the one of a
+  // change of resolution (ScaleChanged); the background follows the client area.
+  artwork_ = std::make_unique<assets::ScaledArtwork>(
+      *img1, std::initializer_list<assets::ScaledButton>{{PNGButton1, "CLOSE_NORMAL", "CLOSE_OVER"},
+                                                         {btnland, "PILL_NORMAL", "PILL_OVER"},
+                                                         {btn_close, "PILL_NORMAL", "PILL_OVER"}});
+  artwork_->Use(ScaleNumerator(), ScaleDenominator());
 }
 
 TLoginFrm::~TLoginFrm() = default;
+
+void TLoginFrm::ScaleChanged() {
+  forms::TForm::ScaleChanged();
+  artwork_->Use(ScaleNumerator(), ScaleDenominator());
+}
 
 namespace {
 // A handler of the window as the event type whose parameters it takes.

@@ -4,9 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "forms/Forms.h"
 
+namespace assets {
+class ScaledArtwork;
+}  // namespace assets
 namespace widgets {
 class TPNGButton;
 class TPngButtonEx;
@@ -70,6 +74,10 @@ class TLoginFrm : public forms::TForm {
   bool CallUserRegister();
   bool CallUserRetrievePassword();
 
+ protected:
+  // A change of resolution while the dialog is up: the pictures drawn again for the new scale.
+  void ScaleChanged() override;
+
  private:
   void RegisterHandlers();
   void BindControls();
@@ -77,4 +85,7 @@ class TLoginFrm : public forms::TForm {
   void Prompt(const char* text);
   // Runs one entry of the companion library; see CallUserRegister.
   bool LaunchCompanion(const char* entryName);
+
+  // The background's and the image buttons' pictures, drawn for the window's scale.
+  std::unique_ptr<assets::ScaledArtwork> artwork_;
 };

@@ -10,6 +10,7 @@
 #include "net/PostForm.h"
 #include "net/NameValueList.h"
 #include "base/SecureWipe.h"
+#include "forms/DpiContext_win.h"
 #include "forms/TextCodes_win.h"
 #include "widgets/pngextra.h"
 
@@ -49,7 +50,9 @@ forms::WideText TitleOf(HWND window, int maxUnits) {
 }  // namespace
 
 void TLoginFrm::Prompt(const char* text) {
-  // GBK texts, shown as the characters they are whatever the system's code page.
+  // GBK texts, shown as the characters they are whatever the system's code page; at the
+  // screen's own resolution, like the dialog, whoever calls.
+  forms::DialogDpiScope dialog;
   MessageBoxW(Handle(), forms::WideFromGbk(text).data(), forms::WideFromGbk(loginrules::kPromptCaption).data(),
               loginrules::kMessageBoxStyle);
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "LoginFrmMain.h"
+#include "forms/DpiContext_win.h"
 
 // No DllMain: nothing may touch windows under the loader lock, and nothing needs to.
 
@@ -14,6 +15,10 @@ void WINAPI ActiveLogin() {
   // Nothing may leave the export: a missing design, no desktop to show on, or a failure
   // the form stored from inside its window procedure all end here, silently. The
   // unique_ptr destroys the window object on every path.
+  // The dialog lives at the screen's own resolution whatever the host thread declares
+  // (per-monitor aware, where the system has that); the scope gives the thread back its
+  // own context on every way out, after the window object has gone.
+  forms::DialogDpiScope dialog;
   try {
     auto form = std::make_unique<TLoginFrm>(nullptr);
     form->ShowModal();

@@ -1,7 +1,8 @@
 cmake_minimum_required(VERSION 3.25)
 # Reads the DLL's export and import tables with objdump: exactly one export, ActiveLogin,
-# at ordinal 1, undecorated; and only system DLLs imported (a static build must not drag
-# in the compiler's runtime DLLs).
+# at ordinal 1, undecorated; only system DLLs imported (a static build must not drag in the
+# compiler's runtime DLLs); and no DPI call newer than Windows 7 imported (they are looked up
+# at run time, so the library still loads on Windows 7 and 8.1).
 execute_process(COMMAND ${OBJDUMP} -p ${DLL} OUTPUT_VARIABLE dump RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "objdump failed on ${DLL}")
@@ -29,4 +30,26 @@ foreach(line ${imports})
   endif()
   message(STATUS "import: ${base}")
 endforeach()
+
+# The import table's function names: no DPI awareness context, per-monitor or for-DPI call,
+# and nothing from shcore (Windows 8.1).
+string(REGEX MATCHALL "\n\t[0-9a-fA-F]+[ \t]+[0-9]+[ \t]+[A-Za-z_][A-Za-z0-9_]*" import_entries "${dump}")
+set(dpi_calls "")
+foreach(entry ${import_entries})
+  string(REGEX REPLACE ".* ([A-Za-z_][A-Za-z0-9_]*)$" "\\1" function "${entry}")
+  if(function MATCHES "Dpi|DPI|PhysicalToLogical|LogicalToPhysical")
+    list(APPEND dpi_calls ${function})
+  endif()
+endforeach()
+if(dpi_calls)
+  message(FATAL_ERROR "imports DPI calls a Windows 7 lacks (look them up at run time): ${dpi_calls}")
+endif()
+if(imports MATCHES "[Ss][Hh][Cc][Oo][Rr][Ee]")
+  message(FATAL_ERROR "imports shcore, which a Windows 7 lacks")
+endif()
+list(LENGTH import_entries import_count)
+if(import_count EQUAL 0)
+  message(FATAL_ERROR "read no imported function from the dump")
+endif()
+message(STATUS "imports: ${import_count} functions, no DPI call")
 message(STATUS "exports: ActiveLogin @1 only")

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "DpiAwareness.h"
 #include "LoginRequest.h"
 
 namespace wf {
@@ -24,6 +25,17 @@ void DialogTest::SetUp() {
 }
 
 void DialogTest::TearDown() {
+  if (session_) {
+    // The host finds its thread's DPI awareness as it left it (QZ_TEST_HOST=unaware: an
+    // undeclared program's thread, unaware before and after).
+    CloseDialogUntil(session_->ThreadId(), [&] { return session_->Ended(); });
+    if (session_->Ended()) {
+      EXPECT_EQ(session_->AwarenessAfter(), session_->AwarenessBefore()) << "the host thread's DPI awareness changed";
+      if (UnawareHostRequested()) {
+        EXPECT_EQ(session_->AwarenessBefore(), kDpiUnaware);
+      }
+    }
+  }
   session_.reset();
   dog_.reset();
 }

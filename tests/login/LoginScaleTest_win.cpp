@@ -4,12 +4,16 @@
 // --expect-dpi=N names the resolution that prefix was made for.
 //
 // Environment: QZ_SCALE_SHOTS=<folder> saves the dialog at rest as dialog-<dpi>dpi.bmp;
-// QZ_WRITE_GOLDEN=1 (at 96 dpi) writes the reference picture instead of comparing with it.
+// QZ_WRITE_GOLDEN=1 writes the reference picture of the prefix's resolution (96, 144, 192)
+// instead of comparing with it, taken in an aware host; QZ_TEST_HOST=unaware calls the
+// library from a thread set unaware, as an undeclared program's threads are (the
+// measurements of the test itself are made per-monitor aware either way).
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -17,6 +21,8 @@
 #include <vector>
 
 #include "Accessibility.h"
+#include "DpiAwareness.h"
+#include "FakeCompanion.h"
 #include "ScreenChecks.h"
 #include "UiTestHost.h"
 #include "image/PngImage.h"
@@ -46,10 +52,13 @@ struct Scale {
   bool Unscaled() const { return num == den; }
 };
 
-Scale ScreenScale() {
+// The same rules for a screen of `dpi` (0: this screen's), measured as a per-monitor aware
+// program measures, whatever the thread's own awareness.
+Scale ScaleAt(int dpi) {
   Scale s;
+  PerMonitorScope aware;
   ScreenDc screen;
-  s.dpi = GetDeviceCaps(screen.get(), LOGPIXELSY);
+  s.dpi = dpi > 0 ? dpi : GetDeviceCaps(screen.get(), LOGPIXELSY);
   LOGFONTA lf{};
   lf.lfHeight = MulDiv(-11, s.dpi, 96);
   lf.lfWeight = FW_NORMAL;
@@ -66,7 +75,7 @@ Scale ScreenScale() {
 }
 
 const Scale& Screen() {
-  static const Scale s = ScreenScale();
+  static const Scale s = ScaleAt(0);
   return s;
 }
 
@@ -434,8 +443,11 @@ TEST(LoginScale, NoPartOfTheScaledWindowIsTransparent) {
   const Scale& s = Screen();
   SCOPED_TRACE(Describe(s));
   const COLORREF under = RGB(0, 255, 0);
-  const UniqueWindow below =
-      CreateFilledPopup(RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}, under);
+  UniqueWindow below;
+  {
+    PerMonitorScope aware;  // the whole screen, whatever the host thread declares
+    below = CreateFilledPopup(RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}, under);
+  }
   RunDialogOnThisThread(Entry(), [&](HWND dlg) {
     ASSERT_NE(dlg, nullptr);
     Rest(dlg);
@@ -464,6 +476,66 @@ bool WriteGolden(const ScreenShot& shot, const std::string& path) {
   return static_cast<bool>(out);
 }
 
+// The pointer where no dialog opens (the screen's corner): a link stays highlighted once
+// the pointer has been over it, as an earlier test's pointer may be where a link opens.
+void AwayFromTheDialog() {
+  PerMonitorScope aware;
+  MoveMouseTo(POINT{0, 0});
+}
+
+// The golden image of a resolution: the dialog as an aware host shows it there.
+std::string GoldenPath(int dpi) {
+  if (dpi == 96) return QZ_GOLDEN_96DPI;
+  return std::string(QZ_GOLDEN_DIR) + "/dialog_" + std::to_string(dpi) + "dpi.png";
+}
+
+// How far a pixel may be from a golden image of `dpi`. At 96 dpi: not at all. Elsewhere the
+// pictures are drawn down by a floating-point filter, whose last bits differ between the
+// 32-bit build (x87) and the 64-bit one (SSE): a few pixels of the 144 and 192 dpi images,
+// by up to 9 levels. Within one build, aware and unaware hosts get the same pixels.
+int GoldenTolerance(int dpi) { return dpi == 96 ? 0 : 12; }
+
+// The whole window against the golden image `path` (the pointer at rest), but for the
+// user-name box's inside, where the caret blinks. QZ_WRITE_GOLDEN=1 writes it instead.
+void ExpectGoldenPixels(HWND dlg, const Scale& s, const std::string& path) {
+  MoveMouseTo(dlg, s.At(kRestX), s.At(kRestY));
+  if (std::getenv("QZ_WRITE_GOLDEN")) {
+    ASSERT_FALSE(UnawareHostRequested()) << "golden images are taken in an aware host";
+    Sleep(500);  // every part painted
+    ASSERT_TRUE(WriteGolden(TakeClientShot(dlg), path));
+    return;
+  }
+  const Picture golden = LoadPicture(path);
+  ASSERT_GT(golden.width, 0) << "no golden image at " << path;
+  // The user-name box's inside, less a margin for its border.
+  ASSERT_NE(EditBox(dlg, 0), nullptr);
+  RECT caret = BoundsInParent(EditBox(dlg, 0));
+  InflateRect(&caret, -2, -2);
+  int differing = 0;
+  std::string first;
+  // The edit boxes paint themselves, after the form: on a busy machine the password box
+  // can still be blank when the form's own pictures are done, so compare until they agree.
+  WaitFor([&] {
+    const ScreenShot shot = TakeClientShot(dlg);
+    differing = -1;
+    if (golden.width != shot.Width() || golden.height != shot.Height()) return false;
+    differing = 0;
+    for (int y = 0; y < shot.Height(); ++y)
+      for (int x = 0; x < shot.Width(); ++x) {
+        const POINT p{x, y};
+        if (PtInRect(&caret, p)) continue;
+        const uint8_t* w = golden.At(x, y);
+        const COLORREF seen = shot.ColorAt(x, y);
+        if (!SameColor(seen, RGB(w[0], w[1], w[2]), GoldenTolerance(s.dpi)) && differing++ == 0)
+          first = "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " + ColorText(seen) + ", was " +
+                  ColorText(RGB(w[0], w[1], w[2]));
+      }
+    return differing == 0;
+  }, 5000);
+  EXPECT_EQ(differing, 0) << "against " << path << ": first " << first
+                          << " (-1: the window's size differs from the golden image)";
+}
+
 // The whole window against the picture the library showed before its pictures could scale
 // (taken at 96 dpi, the pointer at rest), but for the user-name box's inside, where the
 // caret blinks.
@@ -475,37 +547,175 @@ TEST(LoginScale, At96DpiEveryPixelIsAsBefore) {
     Rest(dlg);
     ASSERT_TRUE(CrossLooks(dlg, Found(dlg, kClose), false)) << "not fully painted";
     ASSERT_TRUE(PillLooks(dlg, kExit, Found(dlg, kExit), false)) << "not fully painted";
-    if (std::getenv("QZ_WRITE_GOLDEN")) {
-      ASSERT_TRUE(WriteGolden(TakeClientShot(dlg), QZ_GOLDEN_96DPI));
-      return;
+    ExpectGoldenPixels(dlg, Screen(), GoldenPath(96));
+  });
+}
+
+// At 144 and 192 dpi, pixel for pixel the dialog an aware host gets there (its golden image),
+// in whatever host this runs.
+TEST(LoginScale, EveryPixelIsAsInAnAwareHost) {
+  if (Screen().dpi != 144 && Screen().dpi != 192) GTEST_SKIP() << "golden images at 144 and 192 dpi";
+  ASSERT_TRUE(Entry());
+  AwayFromTheDialog();
+  RunDialogOnThisThread(Entry(), [&](HWND dlg) {
+    ASSERT_NE(dlg, nullptr);
+    Rest(dlg);
+    ASSERT_TRUE(CrossLooks(dlg, Found(dlg, kClose), false)) << "not fully painted";
+    ASSERT_TRUE(PillLooks(dlg, kExit, Found(dlg, kExit), false)) << "not fully painted";
+    ExpectGoldenPixels(dlg, Screen(), GoldenPath(Screen().dpi));
+  });
+}
+
+// ---- the host's resolution and the dialog's ---------------------------------------------
+
+// The dialog's windows, the boxes and its message boxes are per-monitor aware at the screen's
+// own resolution, whatever the host's thread declares.
+TEST(LoginScale, TheDialogIsPerMonitorAwareAtTheScreensResolution) {
+  ASSERT_TRUE(Entry());
+  if (WindowAwareness(GetDesktopWindow()) < 0) GTEST_SKIP() << "this system has no DPI awareness contexts";
+  RunDialogOnThisThread(Entry(), [&](HWND dlg) {
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(WindowAwareness(dlg), kDpiPerMonitorAware);
+    EXPECT_EQ(WindowDpi(dlg), Screen().dpi);
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_NE(EditBox(dlg, i), nullptr);
+      EXPECT_EQ(WindowAwareness(EditBox(dlg, i)), kDpiPerMonitorAware) << "box " << i;
     }
-    const Picture golden = LoadPicture(QZ_GOLDEN_96DPI);
-    // The user-name box's inside, less a margin for its border.
-    ASSERT_NE(EditBox(dlg, 0), nullptr);
-    RECT caret = BoundsInParent(EditBox(dlg, 0));
-    InflateRect(&caret, -2, -2);
-    int differing = 0;
-    std::string first;
-    // The edit boxes paint themselves, after the form: on a busy machine the password box
-    // can still be blank when the form's own pictures are done, so compare until they agree.
-    WaitFor([&] {
-      const ScreenShot shot = TakeClientShot(dlg);
-      differing = -1;
-      if (golden.width != shot.Width() || golden.height != shot.Height()) return false;
-      differing = 0;
-      for (int y = 0; y < shot.Height(); ++y)
-        for (int x = 0; x < shot.Width(); ++x) {
-          const POINT p{x, y};
-          if (PtInRect(&caret, p)) continue;
-          const uint8_t* w = golden.At(x, y);
-          const COLORREF seen = shot.ColorAt(x, y);
-          if (seen != RGB(w[0], w[1], w[2]) && differing++ == 0)
-            first = "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " + ColorText(seen) + ", was " +
-                    ColorText(RGB(w[0], w[1], w[2]));
-        }
-      return differing == 0;
-    }, 5000);
-    EXPECT_EQ(differing, 0) << "first " << first << " (-1: the window's size differs from the golden image)";
+    // A message box of the dialog: the login pressed with nothing typed.
+    const Box login = Found(dlg, kLogin);
+    ASSERT_TRUE(ClickAt(dlg, (login.left + login.right) / 2, (login.top + login.bottom) / 2));
+    const HWND box = WaitForOwnedMessageBox(dlg);
+    ASSERT_NE(box, nullptr) << "no message box";
+    EXPECT_EQ(WindowAwareness(box), kDpiPerMonitorAware) << "message box";
+    EXPECT_EQ(WindowDpi(box), Screen().dpi) << "message box";
+    EXPECT_TRUE(DismissMessageBox(box));
+  });
+}
+
+// The host's thread has the awareness it had when it called, after the call and while the
+// companion's entry (host code) runs.
+TEST(LoginScale, TheHostThreadIsAsItLeftItAfterwardsAndInTheCompanion) {
+  ASSERT_TRUE(Entry());
+  if (UnawareHostRequested()) {
+    ASSERT_TRUE(BecomeRequestedHost());
+  }
+  const int host = ThreadAwareness();
+  const std::string dpiLog = ExeDirectory() + "companion-dpi-" + std::to_string(GetCurrentProcessId()) + ".log";
+  DeleteFileA(dpiLog.c_str());
+  SetEnvironmentVariableA("QZ_FAKE_USERMGR_DPI_LOG", dpiLog.c_str());
+  CompanionInstall companion(CompanionKind::kBoth);
+  ASSERT_TRUE(companion.Ok());
+  RunDialogOnThisThread(Entry(), [&](HWND dlg) {
+    ASSERT_NE(dlg, nullptr);
+    const RECT link = ControlRect(dlg, control::kRegisterLink);
+    ASSERT_FALSE(IsRectEmpty(&link)) << "no registration link listed";
+    ASSERT_TRUE(ClickAt(dlg, (link.left + link.right) / 2, (link.top + link.bottom) / 2));
+    WaitFor([&] { return !IsWindow(dlg) || !IsWindowVisible(dlg); }, 10000);
+  });
+  SetEnvironmentVariableA("QZ_FAKE_USERMGR_DPI_LOG", nullptr);
+  EXPECT_EQ(ThreadAwareness(), host) << "after the call";
+  EXPECT_TRUE(HostThreadsKeptTheirAwareness());
+  if (UnawareHostRequested()) {
+    EXPECT_EQ(host, kDpiUnaware);
+  }
+  std::ifstream in(ToWindowsPath(dpiLog));
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, "User_Register awareness=" + std::to_string(host)) << "while the companion's entry ran";
+  in.close();
+  DeleteFileA(dpiLog.c_str());
+}
+
+// Host code that the dialog's message loop runs meanwhile: a message for the host's own
+// window and the callback of the host thread's timer (a thread message) each find the
+// thread in the host's context.
+std::atomic<int> g_awareness_in_window{-2}, g_awareness_in_timer{-2};
+constexpr UINT kRecordMessage = WM_APP + 7;
+
+LRESULT CALLBACK RecordingProcedure(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == kRecordMessage) {
+    g_awareness_in_window = ThreadAwareness();
+    return 0;
+  }
+  return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+VOID CALLBACK RecordingTimer(HWND, UINT, UINT_PTR, DWORD) { g_awareness_in_timer = ThreadAwareness(); }
+
+TEST(LoginScale, HostCodeRunByTheDialogsLoopFindsTheHostsContext) {
+  ASSERT_TRUE(Entry());
+  if (UnawareHostRequested()) {
+    ASSERT_TRUE(BecomeRequestedHost());
+  }
+  const int host = ThreadAwareness();
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = RecordingProcedure;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"qz dpi recording host";
+  RegisterClassW(&wc);
+  // Hidden, so the dialog leaves it enabled; made in the host's context like its other windows.
+  const UniqueWindow window(CreateWindowExW(0, wc.lpszClassName, L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                                            wc.hInstance, nullptr));
+  ASSERT_TRUE(window);
+  g_awareness_in_window = -2;
+  g_awareness_in_timer = -2;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 50, RecordingTimer);
+  ASSERT_NE(timer, 0u);
+  RunDialogOnThisThread(Entry(), [&](HWND dlg) {
+    ASSERT_NE(dlg, nullptr);
+    PostMessageW(window.get(), kRecordMessage, 0, 0);
+    EXPECT_TRUE(WaitFor([&] { return g_awareness_in_window != -2 && g_awareness_in_timer != -2; }, 5000));
+  });
+  KillTimer(nullptr, timer);
+  EXPECT_EQ(g_awareness_in_window.load(), host) << "in the host window's procedure";
+  EXPECT_EQ(g_awareness_in_timer.load(), host) << "in the host thread's timer callback";
+}
+
+// A change of resolution while the dialog is up (144 to 192 dpi), as the system tells it:
+// the size asked first (WM_GETDPISCALEDSIZE), then WM_DPICHANGED with the rectangle that
+// keeps the window's centre. The dialog takes the rectangle and is then the 192-dpi dialog,
+// pixel for pixel; a message box shown afterwards is per-monitor aware too.
+TEST(LoginScale, FollowsAChangeOfResolutionWhileOpen) {
+  if (Screen().dpi != 144) GTEST_SKIP() << "from 144 dpi only";
+  ASSERT_TRUE(Entry());
+  const Scale to = ScaleAt(192);
+  AwayFromTheDialog();
+  RunDialogOnThisThread(Entry(), [&](HWND dlg) {
+    ASSERT_NE(dlg, nullptr);
+    Rest(dlg);
+    ASSERT_TRUE(CrossLooks(dlg, Found(dlg, kClose), false)) << "not fully painted";
+    SIZE size{};
+    ASSERT_TRUE(SendMessageW(dlg, 0x02E4 /* WM_GETDPISCALEDSIZE */, 192, reinterpret_cast<LPARAM>(&size)));
+    EXPECT_EQ(size.cx, to.Size(320));
+    EXPECT_EQ(size.cy, to.Size(180));
+    // The pointer off the window while it moves, so that no link lies under it meanwhile (a
+    // link stays highlighted once the pointer has been over it).
+    ASSERT_TRUE(MoveMouseTo(POINT{0, 0}));
+    RECT before{};
+    GetWindowRect(dlg, &before);
+    const int cx = (before.left + before.right) / 2, cy = (before.top + before.bottom) / 2;
+    RECT suggested{cx - size.cx / 2, cy - size.cy / 2, cx - size.cx / 2 + size.cx, cy - size.cy / 2 + size.cy};
+    SendMessageW(dlg, 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(192, 192), reinterpret_cast<LPARAM>(&suggested));
+    RECT after{};
+    GetWindowRect(dlg, &after);
+    EXPECT_TRUE(EqualRect(&after, &suggested)) << "the window is not in the suggested rectangle";
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_NE(EditBox(dlg, i), nullptr);
+      const RECT b = BoundsInParent(EditBox(dlg, i));
+      EXPECT_EQ(b.left, to.Size(63)) << "box " << i;
+      EXPECT_EQ(b.right - b.left, to.Size(188)) << "box " << i;
+      EXPECT_EQ(b.bottom - b.top, to.Size(21)) << "box " << i;
+    }
+    const RECT login = ControlRect(dlg, control::kLoginButton);
+    EXPECT_EQ(login.left, to.Size(kLogin.left));
+    EXPECT_EQ(login.top, to.Size(kLogin.top));
+    ExpectGoldenPixels(dlg, to, GoldenPath(192));
+
+    ASSERT_TRUE(ClickAt(dlg, (login.left + login.right) / 2, (login.top + login.bottom) / 2));
+    const HWND box = WaitForOwnedMessageBox(dlg);
+    ASSERT_NE(box, nullptr) << "no message box";
+    EXPECT_EQ(WindowAwareness(box), kDpiPerMonitorAware) << "message box";
+    EXPECT_TRUE(DismissMessageBox(box));
   });
 }
 

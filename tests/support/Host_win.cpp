@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "DpiAwareness.h"
 #include "base/ScopeExit.h"
 
 namespace qztest {
@@ -76,6 +77,8 @@ DialogSession::DialogSession(const LoginLibrary& library, SessionOptions options
 }
 
 void DialogSession::Run(LoginLibrary::ActiveLoginFn fn, SessionOptions options) {
+  // The host's thread as QZ_TEST_HOST asks (unaware: an undeclared program), before its window.
+  if (!BecomeRequestedHost()) std::fprintf(stderr, "test host: the thread could not be set unaware\n");
   const bool inApartment =
       options.apartment != HostApartment::kNone &&
       SUCCEEDED(CoInitializeEx(nullptr, options.apartment == HostApartment::kSingleThreaded ? COINIT_APARTMENTTHREADED
@@ -93,8 +96,10 @@ void DialogSession::Run(LoginLibrary::ActiveLoginFn fn, SessionOptions options) 
   host_ = host.get();
   thread_id_ = GetCurrentThreadId();
   started_at_ms_ = NowMs();
+  awareness_before_ = ThreadAwareness();
   fn();
   ended_at_ms_ = NowMs();
+  awareness_after_ = ThreadAwareness();
   if (host) {
     host_enabled_after_ = IsWindowEnabled(host.get()) != FALSE;
     host_active_after_ = GetActiveWindow() == host.get();
@@ -148,18 +153,35 @@ bool CloseDialogUntil(DWORD threadId, const std::function<bool()>& ended, DWORD 
       timeoutMs);
 }
 
+namespace {
+std::atomic<bool> g_awareness_changed{false};
+}  // namespace
+
 void RunDialogOnThisThread(LoginLibrary::ActiveLoginFn activeLogin, const std::function<void(HWND)>& probe) {
   const DWORD caller = GetCurrentThreadId();
   std::atomic<bool> returned{false};
+  const bool host = BecomeRequestedHost();
+  const int before = ThreadAwareness();
   std::thread prober([&] {
+    PerMonitorScope measure;  // the probe sees the screen as it is
     HWND dialog = nullptr;
     WaitFor([&] { return (dialog = FindLoginDialog(caller)) != nullptr || returned.load(); });
     probe(dialog);
     CloseDialogUntil(caller, [&] { return returned.load(); });
   });
   activeLogin();
+  const int after = ThreadAwareness();
   returned = true;
   prober.join();
+  // The host finds its thread as it left it.
+  if (!host || after != before) {
+    std::fprintf(stderr, "\ntest host: the calling thread's DPI awareness was %d before the call, %d after%s\n",
+                 before, after, host ? "" : " (it could not be set unaware)");
+    std::fflush(stderr);
+    g_awareness_changed = true;
+  }
 }
+
+bool HostThreadsKeptTheirAwareness() { return !g_awareness_changed.load(); }
 
 }  // namespace qztest

@@ -98,6 +98,11 @@ class DialogSession {
   double StartedAtMs() const { return started_at_ms_.load(); }
   DWORD ThreadId() const { return thread_id_.load(); }
   HWND HostWindow() const { return host_.load(); }
+  // The session thread's DPI awareness (0 unaware, 1 system, 2 per monitor; -1 where the
+  // system has none) just before the call and right after it returned. QZ_TEST_HOST=unaware
+  // (DpiAwareness.h) sets the thread unaware first, as an undeclared host's thread is.
+  int AwarenessBefore() const { return awareness_before_.load(); }
+  int AwarenessAfter() const { return awareness_after_.load(); }
   // Observed on the session thread right after ActiveLogin returned.
   bool HostEnabledAfter() const { return host_enabled_after_.load(); }
   bool HostActiveAfter() const { return host_active_after_.load(); }
@@ -111,6 +116,8 @@ class DialogSession {
   std::atomic<double> started_at_ms_{0};
   std::atomic<DWORD> thread_id_{0};
   std::atomic<HWND> host_{nullptr};
+  std::atomic<int> awareness_before_{-1};
+  std::atomic<int> awareness_after_{-1};
   std::atomic<bool> host_enabled_after_{false};
   std::atomic<bool> host_active_after_{false};
   std::atomic<bool> leave_{false};
@@ -121,7 +128,11 @@ class DialogSession {
 // a second thread with the visible dialog (null when none appeared before the call
 // returned or in time). Whatever the probe leaves up is closed afterwards, so a failed
 // check never strands the call.
+// The calling thread is made the host QZ_TEST_HOST asks for first (DpiAwareness.h).
 void RunDialogOnThisThread(LoginLibrary::ActiveLoginFn activeLogin, const std::function<void(HWND dialog)>& probe);
+// False once a call of RunDialogOnThisThread found the calling thread's DPI awareness changed
+// by the call (or could not make it the host asked for); it says which on stderr.
+bool HostThreadsKeptTheirAwareness();
 
 // Asks the login dialog of thread `threadId` to end (its message box first, when one is
 // up), again every 200 ms, until `ended` holds; false when it still did not after

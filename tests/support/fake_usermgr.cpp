@@ -1,12 +1,31 @@
 // A fake account companion: records each entry call in the file named by
-// QZ_FAKE_USERMGR_LOG, with whether the login window was visible meanwhile.
+// QZ_FAKE_USERMGR_LOG, with whether the login window was visible meanwhile, and in the one
+// named by QZ_FAKE_USERMGR_DPI_LOG (when set), with the calling thread's DPI awareness.
 // FAKE_REGISTER / FAKE_RETRIEVE choose which entries this build exports.
 #include <windows.h>
 
 #include <cstdio>
 
 namespace {
+// The calling thread's DPI awareness (0 unaware, 2 per monitor; -1 without the calls).
+int ThreadAwareness() {
+  const HMODULE user32 = GetModuleHandleW(L"user32.dll");
+  const auto get = reinterpret_cast<HANDLE(WINAPI*)()>(
+      reinterpret_cast<void*>(GetProcAddress(user32, "GetThreadDpiAwarenessContext")));
+  const auto awareness = reinterpret_cast<int(WINAPI*)(HANDLE)>(
+      reinterpret_cast<void*>(GetProcAddress(user32, "GetAwarenessFromDpiAwarenessContext")));
+  return get && awareness ? awareness(get()) : -1;
+}
+
 [[maybe_unused]] void Record(const char* entry) {
+  // The thread as the host's code finds it, in a log of its own when one is named:
+  // "<entry> awareness=<n>".
+  char dpiPath[MAX_PATH] = {};
+  if (GetEnvironmentVariableA("QZ_FAKE_USERMGR_DPI_LOG", dpiPath, sizeof dpiPath))
+    if (FILE* f = std::fopen(dpiPath, "ab")) {
+      std::fprintf(f, "%s awareness=%d\n", entry, ThreadAwareness());
+      std::fclose(f);
+    }
   char path[MAX_PATH] = {};
   if (!GetEnvironmentVariableA("QZ_FAKE_USERMGR_LOG", path, sizeof path)) return;
   HWND login = FindWindowW(nullptr, L"\x7528\x6237\x767B\x9646");  // 用户登陆, on any system

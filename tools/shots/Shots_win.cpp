@@ -3,11 +3,14 @@
 // slow post), msgbox.bmp (the message about a short user name), keyboard.bmp (the
 // password-recovery link reached with Tab, its focus cue showing), caps-lock.bmp (the
 // password box's balloon with Caps Lock on) and high-contrast.bmp (the dialog in a black
-// high-contrast scheme, as Windows would report it; see HighContrast_win.h).
+// high-contrast scheme, as Windows would report it; see HighContrast_win.h). With a second
+// argument "unaware-host", only unaware-host.bmp: the dialog of a host whose thread is
+// unaware.
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
+#include "DpiAwareness.h"
 #include "FakeLoginService.h"
 #include "HighContrast_win.h"
 #include "UiTestHost.h"
@@ -86,6 +89,30 @@ void SetCapsLock(bool on) {
   WaitUntil([&] { return ((GetKeyState(VK_CAPITAL) & 1) != 0) == on; });
 }
 
+// The dialog called from an undeclared host (its thread set unaware) on this screen, with
+// the host's window beside it: unaware-host.bmp. Run in a prefix of another resolution
+// (tests/login/make_test_prefix.sh ... dpi=144) for docs/shot-unaware-host-144dpi.png.
+int UnawareHostShot(const LoginLibrary& library, const std::string& dir) {
+  PerMonitorScope aware;  // this thread measures and takes the screen as it is
+  _putenv("QZ_TEST_HOST=unaware");  // read by the session's thread (DpiAwareness.h)
+  SetCursorPos(0, 0);
+  DialogSession session(library);
+  HWND dialog = Open(session);
+  if (!dialog) return 1;
+  TypeText(L"alice");
+  RECT client{};
+  GetClientRect(dialog, &client);
+  Settle(dialog, client);
+  const bool saved = Save(Around(dialog, session.HostWindow()), dir + "\\unaware-host.bmp");
+  std::printf("dialog awareness %d at %d dpi, host window awareness %d\n", WindowAwareness(dialog),
+              WindowDpi(dialog), WindowAwareness(session.HostWindow()));
+  PressKey(VK_ESCAPE);
+  session.WaitEnded();
+  std::printf("host thread awareness %d before the call, %d after\n", session.AwarenessBefore(),
+              session.AwarenessAfter());
+  return saved ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -96,6 +123,7 @@ int main(int argc, char** argv) {
     std::printf("%s\n", library.Error().c_str());
     return 1;
   }
+  if (argc > 2 && std::string(argv[2]) == "unaware-host") return UnawareHostShot(library, dir);
   {
     DialogSession session(library);
     HWND dialog = Open(session);
