@@ -3,6 +3,7 @@
 
 #include <commctrl.h>
 
+#include "DpiContext_win.h"
 #include "WindowClass_win.h"
 
 namespace forms {
@@ -32,33 +33,6 @@ TTTOOLINFOW TrackedTool(HWND anchor) {
   return tool;
 }
 
-// The calling thread takes the DPI awareness of a window for the scope, so a top-level
-// window made meanwhile (the balloon) draws at its owner's resolution, as its child windows
-// would. The calls exist from Windows 10 1607 on and are looked up when the balloon is made
-// (once per dialog); without them, or for a thread already so, nothing changes.
-class OwnersDpiAwareness {
- public:
-  explicit OwnersDpiAwareness(HWND owner) {
-    using GetContext = DPI_AWARENESS_CONTEXT(WINAPI*)(HWND);
-    using SetContext = DPI_AWARENESS_CONTEXT(WINAPI*)(DPI_AWARENESS_CONTEXT);
-    const HMODULE user32 = GetModuleHandleW(L"user32.dll");
-    const auto get = reinterpret_cast<GetContext>(
-        reinterpret_cast<void*>(GetProcAddress(user32, "GetWindowDpiAwarenessContext")));
-    set_ = reinterpret_cast<SetContext>(
-        reinterpret_cast<void*>(GetProcAddress(user32, "SetThreadDpiAwarenessContext")));
-    if (get && set_) previous_ = set_(get(owner));
-  }
-  ~OwnersDpiAwareness() {
-    if (previous_) set_(previous_);
-  }
-  OwnersDpiAwareness(const OwnersDpiAwareness&) = delete;
-  OwnersDpiAwareness& operator=(const OwnersDpiAwareness&) = delete;
-
- private:
-  DPI_AWARENESS_CONTEXT(WINAPI* set_)(DPI_AWARENESS_CONTEXT) = nullptr;
-  DPI_AWARENESS_CONTEXT previous_ = nullptr;
-};
-
 }  // namespace
 
 void BalloonTip::Show(HWND anchor, const WideText& title, const WideText& text) {
@@ -74,7 +48,7 @@ void BalloonTip::Show(HWND anchor, const WideText& title, const WideText& text) 
     // Topmost, as the dialog it points into; owned by it, so it never hides behind it and
     // goes with it whoever destroys it; at the dialog's resolution.
     const HWND owner = GetAncestor(anchor, GA_ROOT);
-    const OwnersDpiAwareness awareness(owner);
+    const DialogDpiScope dialogContext;  // a top-level window takes its thread's awareness
     HWND h = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, TOOLTIPS_CLASSW, nullptr,
                              WS_POPUP | TTS_BALLOON | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
                              CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, ThisModule(), nullptr);
