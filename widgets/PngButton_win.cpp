@@ -164,7 +164,7 @@ void TPNGButton::DrawLook(const PaintInputs& in, const ContentPlacement& at) {
   if (FPhase == pbpDisabled) canvas.Font().SetColor(forms::clGrayText);
   if (!FCaption.empty()) {
     canvas.TextRect(RECT{clip.left, clip.top, clip.right, clip.bottom}, at.caption.x, at.caption.y, FCaption);
-    caption_box_ = RECT{at.caption.x, at.caption.y, at.caption.x + in.content.caption.cx,
+    FCaptionBox = RECT{at.caption.x, at.caption.y, at.caption.x + in.content.caption.cx,
                         at.caption.y + in.content.caption.cy};
   }
 }
@@ -203,14 +203,14 @@ void TPNGButton::DrawSystemLook(const forms::TForm& form, const PaintInputs& in,
   canvas.SetBrushStyle(forms::bsClear);
   canvas.Font().SetColor(ink);
   canvas.TextRect(bounds, at.caption.x, at.caption.y, FCaption);
-  caption_box_ = RECT{at.caption.x, at.caption.y, at.caption.x + in.content.caption.cx,
+  FCaptionBox = RECT{at.caption.x, at.caption.y, at.caption.x + in.content.caption.cx,
                       at.caption.y + in.content.caption.cy};
 }
 
 RECT TPNGButton::FocusCueRect() const {
   const RECT client = ClientRect();
-  if (FCaption.empty() || IsRectEmpty(&caption_box_)) return client;
-  RECT around = caption_box_;
+  if (FCaption.empty() || IsRectEmpty(&FCaptionBox)) return client;
+  RECT around = FCaptionBox;
   InflateRect(&around, 3, 2);
   RECT inside;
   return IntersectRect(&inside, &around, &client) ? inside : client;

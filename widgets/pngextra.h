@@ -108,7 +108,7 @@ class TPNGButton : public forms::TGraphicControl {
   pngimage::TPNGObject FImageOver;
   forms::TNotifyEvent FOnMouseEnter;
   forms::TNotifyEvent FOnMouseExit;
-  RECT caption_box_{};  // where the caption was last painted; empty before
+  RECT FCaptionBox{};  // where the caption was last painted; empty before
 };
 
 class TPngButtonEx : public TPNGButton {
