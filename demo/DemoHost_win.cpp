@@ -16,7 +16,7 @@
 #include <string>
 #include <thread>
 
-#include "forms/WinHandles.h"
+#include "forms/WinHandles_win.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <windows.h>
 
 #include "TextCodes_win.h"
-#include "WinHandles.h"
+#include "WinHandles_win.h"
 
 namespace forms {
 

@@ -1,13 +1,13 @@
 // Components, fonts, the canvas and the control base.
-#include "Controls.h"
+#include "Controls_win.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "Design.h"
-#include "Forms.h"
+#include "Design_win.h"
+#include "Forms_win.h"
 #include "TextCodes_win.h"
-#include "WinHandles.h"
+#include "WinHandles_win.h"
 #include "base/Failure.h"
 #include "base/ScopeExit.h"
 #include "image/PngDraw_win.h"

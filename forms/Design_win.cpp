@@ -1,6 +1,6 @@
 // The component class registry, the design text read as GBK, and the shared property
 // readers.
-#include "Design.h"
+#include "Design_win.h"
 #include "NameTable.h"
 #include "TextCodes_win.h"
 

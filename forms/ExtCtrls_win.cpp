@@ -1,10 +1,10 @@
 // The picture and the timer.
-#include "ExtCtrls.h"
+#include "ExtCtrls_win.h"
 
 #include <cstring>
 #include <utility>
 
-#include "Forms.h"
+#include "Forms_win.h"
 #include "base/ByteOrder.h"
 #include "base/Failure.h"
 #include "WindowClass_win.h"

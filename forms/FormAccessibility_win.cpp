@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "Forms.h"
+#include "Forms_win.h"
 #include "TextCodes_win.h"
 #include "base/ScopeExit.h"
 #include "access/AccessibleApi_win.h"

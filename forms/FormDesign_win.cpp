@@ -1,6 +1,6 @@
 // The form read from its design: components created by class name, properties applied,
 // handlers bound by name; and the classes the toolkit registers for designs.
-#include "Forms.h"
+#include "Forms_win.h"
 
 #include "DesignParser.h"
 

@@ -1,6 +1,6 @@
 // The form's keyboard focus: the tab order, the active control (windowed, or windowless
 // through the form's window), the keys of the form's own window and the focus cue.
-#include "Forms.h"
+#include "Forms_win.h"
 
 #include <algorithm>
 

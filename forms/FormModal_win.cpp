@@ -1,6 +1,6 @@
 // The modal run: the form shown with the thread's other windows disabled, its own message
 // loop until a result, and the thread's quit passed on.
-#include "Forms.h"
+#include "Forms_win.h"
 
 #include <utility>
 #include <vector>

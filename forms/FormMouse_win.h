@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "Forms.h"
+#include "Forms_win.h"
 
 namespace forms {
 

@@ -1,11 +1,11 @@
 // The form painted: its colour, then its windowless controls, then the focus cue of the
 // focused one, double-buffered. In high contrast: the system's colours, a caption for the
 // title band and a frame, and no pictures.
-#include "Forms.h"
+#include "Forms_win.h"
 
 #include <algorithm>
 
-#include "WinHandles.h"
+#include "WinHandles_win.h"
 
 namespace forms {
 

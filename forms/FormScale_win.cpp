@@ -1,11 +1,11 @@
 // The form scaled from the screen it was designed on to the one it shows on, and anew when
 // that screen's resolution changes while it is up.
-#include "Forms.h"
+#include "Forms_win.h"
 
 #include <numeric>
 
 #include "DpiContext_win.h"
-#include "WinHandles.h"
+#include "WinHandles_win.h"
 
 namespace forms {
 

@@ -1,5 +1,5 @@
 // The form's window: its creation, styles, placement, showing, and its window procedure.
-#include "Forms.h"
+#include "Forms_win.h"
 
 #include <algorithm>
 
@@ -7,7 +7,7 @@
 #include "DpiContext_win.h"
 #include "FormMouse_win.h"
 #include "TextCodes_win.h"
-#include "WinHandles.h"
+#include "WinHandles_win.h"
 #include "WindowClass_win.h"
 #include "WindowProcedure_win.h"
 

@@ -1,5 +1,5 @@
 // The edit box and the labels.
-#include "StdCtrls.h"
+#include "StdCtrls_win.h"
 
 #include <imm.h>
 
@@ -7,7 +7,7 @@
 
 #include "BalloonTip_win.h"
 #include "TextCodes_win.h"
-#include "WinHandles.h"
+#include "WinHandles_win.h"
 #include "base/ScopeExit.h"
 #include "base/SecureWipe.h"
 #include "WindowClass_win.h"

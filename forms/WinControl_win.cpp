@@ -1,6 +1,6 @@
 // Windowed controls: the window made on demand, under the parent's, and the child controls
 // they hold.
-#include "Forms.h"
+#include "Forms_win.h"
 
 #include <algorithm>
 #include <cstddef>

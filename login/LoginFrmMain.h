@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "forms/Forms.h"
+#include "forms/Forms_win.h"
 
 namespace assets {
 class ScaledArtwork;

@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "../forms/Controls.h"
+#include "../forms/Controls_win.h"
 #include "../image/PngImage.h"
 #include "ButtonLayout.h"
 #include "FadedCopy.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Forms.h"
+#include "Forms_win.h"
 #include "WinHarness.h"
 
 namespace formstest {

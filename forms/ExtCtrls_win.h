@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "Controls.h"
-#include "Design.h"
-#include "WinHandles.h"
+#include "Controls_win.h"
+#include "Design_win.h"
+#include "WinHandles_win.h"
 #include "WindowClass_win.h"
 
 namespace forms {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "Controls.h"
+#include "Controls_win.h"
 #include "DesignParser.h"
 
 namespace forms {

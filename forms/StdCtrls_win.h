@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "Controls.h"
-#include "Forms.h"
+#include "Controls_win.h"
+#include "Forms_win.h"
 
 namespace forms {
 

@@ -1,6 +1,6 @@
 // Windowed controls and the top-level form: the native window, its windowless controls,
 // the stored design it is built from, showing, and the modal run. Also brings in the
-// standard controls a design may name (StdCtrls.h, ExtCtrls.h). Windows-only.
+// standard controls a design may name (StdCtrls_win.h, ExtCtrls_win.h). Windows-only.
 #pragma once
 
 #include <windows.h>
@@ -12,10 +12,10 @@
 #include <variant>
 #include <vector>
 
-#include "Controls.h"
-#include "Design.h"
+#include "Controls_win.h"
+#include "Design_win.h"
 #include "NameTable.h"
-#include "WinHandles.h"
+#include "WinHandles_win.h"
 #include "WindowClass_win.h"
 
 namespace forms {
@@ -161,7 +161,7 @@ class TForm : public TWinControl {
   using THandler = std::variant<TNotifyEvent, TMouseEvent, TMouseMoveEvent, TKeyEvent, TKeyPressEvent>;
   void RegisterHandler(const std::string& name, THandler handler);
 
-  // Reads a design (see Design.h) into this form: its root properties apply to the form,
+  // Reads a design (see Design_win.h) into this form: its root properties apply to the form,
   // child objects are created through the class registry, owned by and parented to the
   // form. Then scales for the screen (see ScaleForScreen). Throws EDesignError.
   void ReadDesign(const std::string& text);
@@ -344,5 +344,5 @@ bool Terminated();
 
 }  // namespace forms
 
-#include "ExtCtrls.h"
-#include "StdCtrls.h"
+#include "ExtCtrls_win.h"
+#include "StdCtrls_win.h"
