@@ -2,7 +2,7 @@
 // Portable: works on the image object alone.
 #pragma once
 
-#include "../image/PngImage.h"
+#include "image/PngImage.h"
 
 namespace widgets {
 

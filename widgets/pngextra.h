@@ -9,8 +9,8 @@
 #include <string>
 #include <utility>
 
-#include "../forms/Controls_win.h"
-#include "../image/PngImage.h"
+#include "forms/Controls_win.h"
+#include "image/PngImage.h"
 #include "ButtonLayout.h"
 #include "FadedCopy.h"
 

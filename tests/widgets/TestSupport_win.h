@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "../../forms/Controls_win.h"
-#include "../../image/PngDraw_win.h"
-#include "../../image/PngImage.h"
+#include "forms/Controls_win.h"
+#include "image/PngDraw_win.h"
+#include "image/PngImage.h"
 #include "DibSurface_win.h"
 
 namespace wtest {
