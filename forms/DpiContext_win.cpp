@@ -1,5 +1,7 @@
 #include "DpiContext_win.h"
 
+#include "base/WinHandles_win.h"
+
 namespace forms {
 
 namespace {
@@ -24,7 +26,6 @@ struct Calls {
   SetThreadContextFn setThreadContext = nullptr;
   GetThreadContextFn getThreadContext = nullptr;
   AwarenessOfContextFn awarenessOfContext = nullptr;
-  DpiForMonitorFn dpiForMonitor = nullptr;
 
   void LookUp() {
     // user32 is imported by the library, so it is loaded.
@@ -33,14 +34,10 @@ struct Calls {
     getThreadContext = Lookup<GetThreadContextFn>(user32, "GetThreadDpiAwarenessContext");
     awarenessOfContext = Lookup<AwarenessOfContextFn>(user32, "GetAwarenessFromDpiAwarenessContext");
     if (!setThreadContext || !getThreadContext) {
+      // An older system: the scopes do nothing.
       setThreadContext = nullptr;
       getThreadContext = nullptr;
-      return;  // an older system: nothing below is used either
     }
-    // Only where the contexts exist (Windows 10): shcore then is a system library of every
-    // edition. It stays loaded, like the system libraries the library imports.
-    if (HMODULE shcore = LoadLibraryExW(L"shcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32))
-      dpiForMonitor = Lookup<DpiForMonitorFn>(shcore, "GetDpiForMonitor");
   }
 };
 
@@ -103,11 +100,17 @@ HostCodeScope::~HostCodeScope() {
 }
 
 int PrimaryMonitorPixelsPerInch() {
-  if (const DpiForMonitorFn dpiForMonitor = Dpi().dpiForMonitor) {
-    // The primary monitor holds the screen's origin.
-    const HMONITOR primary = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
-    UINT x = 0, y = 0;
-    if (primary && SUCCEEDED(dpiForMonitor(primary, kEffectiveDpi, &x, &y)) && y > 0) return static_cast<int>(y);
+  if (Dpi().setThreadContext) {
+    // Only where the contexts exist (Windows 10), where shcore is a system library of every
+    // edition. It is loaded for the question alone (asked once per dialog and per change of
+    // resolution), so the library leaves no reference to it behind in the host.
+    const base::UniqueModule shcore(LoadLibraryExW(L"shcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
+    if (const auto dpiForMonitor = Lookup<DpiForMonitorFn>(shcore.get(), "GetDpiForMonitor")) {
+      // The primary monitor holds the screen's origin.
+      const HMONITOR primary = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+      UINT x = 0, y = 0;
+      if (primary && SUCCEEDED(dpiForMonitor(primary, kEffectiveDpi, &x, &y)) && y > 0) return static_cast<int>(y);
+    }
   }
   const HDC screen = GetDC(nullptr);
   if (!screen) return 0;
