@@ -413,7 +413,9 @@ TEST_F(ProjectData, CrashFilesHaveTheirPinnedOutcomes) {
         image.LoadFromBytes(file.data(), file.size(), LoadOptions{verifyCrc});
       } catch (const EPNGError& e) {
         EXPECT_NE(error, kLoaded) << "rejected: " << e.what();
-        if (error != kLoaded) EXPECT_NE(std::string(e.what()).find(error), std::string::npos) << e.what();
+        if (error != kLoaded) {
+          EXPECT_NE(std::string(e.what()).find(error), std::string::npos) << e.what();
+        }
         EXPECT_TRUE(image.Empty());
         continue;
       }
