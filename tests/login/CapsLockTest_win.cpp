@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "CapsLockBalloon_win.h"
 #include "DialogFixture.h"
 #include "GbkTexts.h"
 
@@ -22,62 +23,19 @@ using namespace qztest;
 constexpr wchar_t kCapsText[] =
     L"\x5927\x5199\x9501\x5B9A\x6253\x5F00\x65F6\xFF0C\x8F93\x5165\x7684\x5BC6\x7801\x53EF\x80FD\x4E0D\x6B63\x786E\x3002";
 
-bool CapsOn() { return (GetKeyState(VK_CAPITAL) & 1) != 0; }
-
-// Turns Caps Lock on or off with its key, as a user does.
-bool SetCaps(bool on) {
-  if (CapsOn() != on) PressKey(VK_CAPITAL);
-  return WaitUntil([&] { return CapsOn() == on; }, 5000);
-}
-
-BOOL CALLBACK CollectTooltip(HWND w, LPARAM list) {
-  if (ClassNameOf(w) == "tooltips_class32") reinterpret_cast<std::vector<HWND>*>(list)->push_back(w);
-  return TRUE;
-}
-
-// The tooltip windows of a thread (the balloon is one), shown or not.
-std::vector<HWND> TooltipsOf(DWORD thread) {
-  std::vector<HWND> found;
-  EnumThreadWindows(thread, &CollectTooltip, reinterpret_cast<LPARAM>(&found));
-  return found;
-}
-
-// How many pixels of a screen rectangle have the tooltip colour.
-int InfoPixels(const RECT& r) {
-  const ScreenShot shot = ScreenShot::Take(r);
-  int n = 0;
-  for (int y = 0; y < shot.Height(); ++y)
-    for (int x = 0; x < shot.Width(); ++x) n += shot.ColorAt(x, y) == GetSysColor(COLOR_INFOBK);
-  return n;
-}
-
-// The balloon as the user sees it: the window at its middle, and most of its rectangle on
-// the screen in the tooltip colour (under Wine the dialog can come over it for a moment
-// after it shows, until the balloon raises itself again).
-bool OnScreen(HWND tip) {
-  RECT r{};
-  if (!tip || !GetWindowRect(tip, &r)) return false;
-  const POINT middle{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-  return WindowFromPoint(middle) == tip && InfoPixels(r) * 2 > (r.right - r.left) * (r.bottom - r.top);
-}
-
 class CapsLockTest : public DialogTest {
  protected:
   void SetUp() override {
     DialogTest::SetUp();
-    ASSERT_TRUE(SetCaps(false)) << "Caps Lock does not go off";
+    ASSERT_TRUE(SetCapsLock(false)) << "Caps Lock does not go off";
   }
   void TearDown() override {
-    SetCaps(false);  // the machine's Caps Lock is every later test's
+    SetCapsLock(false);  // the machine's Caps Lock is every later test's
     DialogTest::TearDown();
   }
 
   // The dialog's balloon while it shows; null when none does.
-  HWND Shown() const {
-    for (HWND w : TooltipsOf(session_->ThreadId()))
-      if (IsWindowVisible(w)) return w;
-    return nullptr;
-  }
+  HWND Shown() const { return ShownTooltip(session_->ThreadId()); }
   ::testing::AssertionResult Showing() const {
     if (!WaitUntil([&] { return Shown() != nullptr; }, 5000))
       return ::testing::AssertionFailure() << "no balloon shows";
@@ -101,7 +59,7 @@ class CapsLockTest : public DialogTest {
 TEST_F(CapsLockTest, TheBalloonWarnsAtThePasswordBoxOnlyAndFollowsCapsLockAndTheFocus) {
   Open();
   // The user box warns of nothing.
-  ASSERT_TRUE(SetCaps(true));
+  ASSERT_TRUE(SetCapsLock(true));
   EXPECT_TRUE(NotShowing(1000)) << "in the user box";
 
   // Taking the focus with Caps Lock on.
@@ -127,13 +85,13 @@ TEST_F(CapsLockTest, TheBalloonWarnsAtThePasswordBoxOnlyAndFollowsCapsLockAndThe
   EXPECT_GT(balloon.right, box.left);
   EXPECT_EQ(GetAncestor(password_, GA_ROOT), GetWindow(tip, GW_OWNER)) << "owned by the dialog";
   // In front of the dialog, where the user sees it and clicks it, and it stays there.
-  EXPECT_TRUE(WaitUntil([&] { return OnScreen(tip); }, 5000)) << "the balloon is not in front";
-  EXPECT_FALSE(WaitUntil([&] { return !OnScreen(tip); }, 1000)) << "the balloon went behind";
+  EXPECT_TRUE(WaitUntil([&] { return BalloonOnScreen(tip); }, 5000)) << "the balloon is not in front";
+  EXPECT_FALSE(WaitUntil([&] { return !BalloonOnScreen(tip); }, 1000)) << "the balloon went behind";
 
   // Caps Lock off, on again: it goes and comes with it.
-  ASSERT_TRUE(SetCaps(false));
+  ASSERT_TRUE(SetCapsLock(false));
   EXPECT_TRUE(NotShowing()) << "Caps Lock went off";
-  ASSERT_TRUE(SetCaps(true));
+  ASSERT_TRUE(SetCapsLock(true));
   EXPECT_TRUE(Showing()) << "Caps Lock went on in the password box";
 
   // The focus leaves with Tab and with a click into the user box; it comes back.
@@ -147,7 +105,7 @@ TEST_F(CapsLockTest, TheBalloonWarnsAtThePasswordBoxOnlyAndFollowsCapsLockAndThe
   EXPECT_TRUE(Showing()) << "a click into the password box";
 
   // A click on the balloon dismisses it, and the box keeps the focus and the keys.
-  ASSERT_TRUE(WaitUntil([&] { return OnScreen(Shown()); }, 5000)) << "the balloon is not in front";
+  ASSERT_TRUE(WaitUntil([&] { return BalloonOnScreen(Shown()); }, 5000)) << "the balloon is not in front";
   RECT on{};
   GetWindowRect(Shown(), &on);
   ASSERT_TRUE(ClickAt(GetDesktopWindow(), (on.left + on.right) / 2, (on.top + on.bottom) / 2));
@@ -166,7 +124,7 @@ TEST_F(CapsLockTest, TypingGoesOnUnderTheBalloon) {
   Open();
   ASSERT_TRUE(TypeInto(user_, L"abcd", "abcd"));
   TabToPassword();
-  ASSERT_TRUE(SetCaps(true));
+  ASSERT_TRUE(SetCapsLock(true));
   ASSERT_TRUE(Showing());
   // Letter keys typed as keys, so Caps Lock shapes them as it would for the user.
   for (WORD vk : {'E', 'F', 'G', 'H', 'I', 'J'}) PressKey(vk);
@@ -188,7 +146,7 @@ TEST_F(CapsLockTest, NoBalloonOutlivesTheDialogHoweverItEnds) {
     SCOPED_TRACE("way " + std::to_string(way));
     FakeLoginService service;
     ASSERT_TRUE(service.Listening()) << service.Error();
-    ASSERT_TRUE(SetCaps(false));
+    ASSERT_TRUE(SetCapsLock(false));
     // A host whose thread goes on after the call (in its apartment), so what the dialog
     // left on that thread can still be seen.
     SessionOptions options;
@@ -197,7 +155,7 @@ TEST_F(CapsLockTest, NoBalloonOutlivesTheDialogHoweverItEnds) {
     ASSERT_TRUE(TypeInto(user_, L"abcd", "abcd"));
     TabToPassword();
     ASSERT_TRUE(TypeInto(password_, L"efghij", "efghij"));
-    ASSERT_TRUE(SetCaps(true));
+    ASSERT_TRUE(SetCapsLock(true));
     ASSERT_TRUE(Showing());
     const DWORD thread = session_->ThreadId();
     UniqueWindow other;
@@ -228,7 +186,7 @@ TEST_F(CapsLockTest, NoBalloonOutlivesTheDialogHoweverItEnds) {
     // The session's thread is the host's: still there, holding only what it made itself.
     ASSERT_TRUE(IsWindow(session_->HostWindow()));
     EXPECT_TRUE(TooltipsOf(thread).empty()) << TooltipsOf(thread).size() << " tooltip window(s) left";
-    ASSERT_TRUE(SetCaps(false));
+    ASSERT_TRUE(SetCapsLock(false));
     session_.reset();
   }
 }
@@ -238,7 +196,7 @@ TEST_F(CapsLockTest, NoBalloonOutlivesTheDialogHoweverItEnds) {
 TEST_F(CapsLockTest, TheBalloonTakesTheDialogsScale) {
   Open();
   TabToPassword();
-  ASSERT_TRUE(SetCaps(true));
+  ASSERT_TRUE(SetCapsLock(true));
   ASSERT_TRUE(Showing());
   auto height = [](HWND w) {
     LOGFONTW lf{};

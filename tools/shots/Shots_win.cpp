@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 
+#include "CapsLockBalloon_win.h"
 #include "DpiAwareness.h"
 #include "FakeLoginService.h"
 #include "HighContrast_win.h"
@@ -60,33 +61,6 @@ void Settle(HWND dialog, const RECT& area) {
         return same >= 10;
       },
       3000);
-}
-
-BOOL CALLBACK FindShownTooltip(HWND w, LPARAM out) {
-  if (ClassNameOf(w) != "tooltips_class32" || !IsWindowVisible(w)) return TRUE;
-  *reinterpret_cast<HWND*>(out) = w;
-  return FALSE;
-}
-
-// The visible tooltip window of a thread (the Caps Lock balloon); null when none shows.
-HWND ShownTooltip(DWORD thread) {
-  HWND found = nullptr;
-  EnumThreadWindows(thread, &FindShownTooltip, reinterpret_cast<LPARAM>(&found));
-  return found;
-}
-
-// How many pixels of a screen rectangle have the tooltip colour.
-int InfoPixels(const RECT& r) {
-  const ScreenShot shot = ScreenShot::Take(r);
-  int n = 0;
-  for (int y = 0; y < shot.Height(); ++y)
-    for (int x = 0; x < shot.Width(); ++x) n += shot.ColorAt(x, y) == GetSysColor(COLOR_INFOBK);
-  return n;
-}
-
-void SetCapsLock(bool on) {
-  if (((GetKeyState(VK_CAPITAL) & 1) != 0) != on) PressKey(VK_CAPITAL);
-  WaitUntil([&] { return ((GetKeyState(VK_CAPITAL) & 1) != 0) == on; });
 }
 
 // The dialog called from an undeclared host (its thread set unaware) on this screen, with
@@ -193,14 +167,9 @@ int main(int argc, char** argv) {
     HWND balloon = nullptr;
     WaitUntil([&] { return (balloon = ShownTooltip(session.ThreadId())) != nullptr; });
     if (balloon) {
-      // Shown on the screen: most of its rectangle in the tooltip colour (under Wine the
-      // dialog can come over it for a moment after it shows).
-      RECT r{};
-      GetWindowRect(balloon, &r);
-      auto shown = [&] { return InfoPixels(r) * 2 > (r.right - r.left) * (r.bottom - r.top); };
-      WaitUntil(shown);
+      WaitUntil([&] { return BalloonOnScreen(balloon); });
       Settle(dialog, RECT{0, 0, 320, 180});
-      WaitUntil(shown);
+      WaitUntil([&] { return BalloonOnScreen(balloon); });
       Save(Around(dialog, balloon), dir + "\\caps-lock.bmp");
     }
     SetCapsLock(false);
