@@ -112,11 +112,8 @@ int PrimaryMonitorPixelsPerInch() {
       if (primary && SUCCEEDED(dpiForMonitor(primary, kEffectiveDpi, &x, &y)) && y > 0) return static_cast<int>(y);
     }
   }
-  const HDC screen = GetDC(nullptr);
-  if (!screen) return 0;
-  const int ppi = GetDeviceCaps(screen, LOGPIXELSY);
-  ReleaseDC(nullptr, screen);
-  return ppi;
+  const base::WindowDc screen(nullptr);
+  return screen.get() ? GetDeviceCaps(screen.get(), LOGPIXELSY) : 0;
 }
 
 int ThreadDpiAwareness() {
