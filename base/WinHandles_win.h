@@ -45,6 +45,13 @@ struct ModuleTraits {
   static void Release(Handle h) { FreeLibrary(h); }
 };
 
+// A hook of the calling thread's (SetWindowsHookEx).
+struct HookTraits {
+  using Handle = HHOOK;
+  static Handle Invalid() { return nullptr; }
+  static void Release(Handle h) { UnhookWindowsHookEx(h); }
+};
+
 // An event, thread or other kernel object: closed with CloseHandle.
 struct KernelHandleTraits {
   using Handle = HANDLE;
@@ -59,6 +66,7 @@ using UniqueBrush = UniqueHandle<BrushTraits>;
 using UniquePen = UniqueHandle<PenTraits>;
 using UniqueMemoryDc = UniqueHandle<MemoryDcTraits>;
 using UniqueModule = UniqueHandle<ModuleTraits>;
+using UniqueHook = UniqueHandle<HookTraits>;
 using UniqueKernelHandle = UniqueHandle<KernelHandleTraits>;
 
 // A handle a window lends (its DC, its input context), given back to that window when the

@@ -4,6 +4,7 @@
 #include <commctrl.h>
 
 #include "DpiContext_win.h"
+#include "WindowProcedure_win.h"
 #include "WindowClass_win.h"
 
 namespace forms {
@@ -128,7 +129,16 @@ void BalloonTip::Place() {
 }
 
 LRESULT CALLBACK BalloonTip::Subclass(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR self) {
-  auto* tip = reinterpret_cast<BalloonTip*>(self);
+  // Fenced as every window procedure of the toolkit is: nothing thrown leaves a callback.
+  try {
+    return reinterpret_cast<BalloonTip*>(self)->SubclassMessage(hwnd, msg, wp, lp);
+  } catch (...) {
+    ReportCallbackFailure(nullptr, std::current_exception());
+    return 0;
+  }
+}
+
+LRESULT BalloonTip::SubclassMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_MOUSEACTIVATE:
       // The focused box keeps the keyboard.
@@ -136,20 +146,20 @@ LRESULT CALLBACK BalloonTip::Subclass(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp,
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
-      tip->Hide();
-      tip->dismissed_ = true;
+      Hide();
+      dismissed_ = true;
       return 0;
     case WM_TIMER:
       if (wp != kAboveOwnerTimer) break;
-      if (tip->showing_) tip->KeepAboveOwner();
+      if (showing_) KeepAboveOwner();
       return 0;
     case WM_NCDESTROY:
       RemoveWindowSubclass(hwnd, &BalloonTip::Subclass, kSubclassId);
       // Destroyed with its owner: forgotten, not destroyed again.
-      if (tip->window_.get() == hwnd) {
-        (void)tip->window_.release();
-        tip->anchor_ = nullptr;
-        tip->showing_ = false;
+      if (window_.get() == hwnd) {
+        (void)window_.release();
+        anchor_ = nullptr;
+        showing_ = false;
       }
       break;
     default:

@@ -36,6 +36,7 @@ class BalloonTip {
 
  private:
   static LRESULT CALLBACK Subclass(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR self);
+  LRESULT SubclassMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   void ApplyScale();
   void Place();
   void KeepAboveOwner();

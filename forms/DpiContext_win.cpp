@@ -55,11 +55,56 @@ const Calls& Dpi() {
   return g_calls;
 }
 
-// The thread that holds the outermost dialog scope, how deep its scopes go, and the
-// context the outermost one found: the host's. One dialog runs at a time in a process.
-DWORD g_thread = 0;
-int g_depth = 0;
-HANDLE g_host_context = nullptr;
+// The records of the threads that have a dialog scope open, each on the stack of its
+// thread's outermost scope. Only the links are shared between threads; a record's fields
+// are its own thread's. No allocation and no thread-local storage: nothing to give back
+// when the library is unloaded.
+SRWLOCK g_records_lock = SRWLOCK_INIT;
+ThreadDpiRecord* g_records = nullptr;
+
+ThreadDpiRecord* RecordOfThisThread() {
+  const DWORD self = GetCurrentThreadId();
+  AcquireSRWLockShared(&g_records_lock);
+  ThreadDpiRecord* found = g_records;
+  while (found && found->thread != self) found = found->next;
+  ReleaseSRWLockShared(&g_records_lock);
+  return found;
+}
+
+void List(ThreadDpiRecord& record) {
+  AcquireSRWLockExclusive(&g_records_lock);
+  record.next = g_records;
+  g_records = &record;
+  ReleaseSRWLockExclusive(&g_records_lock);
+}
+
+void Unlist(ThreadDpiRecord& record) {
+  AcquireSRWLockExclusive(&g_records_lock);
+  for (ThreadDpiRecord** link = &g_records; *link; link = &(*link)->next)
+    if (*link == &record) {
+      *link = record.next;
+      break;
+    }
+  ReleaseSRWLockExclusive(&g_records_lock);
+}
+
+// The thread's message filter while a dialog scope is open: a loop that is not ours (a
+// message box's, a menu's) offers it every message before dispatching it. A thread message
+// (no window) is host code, a timer's callback say: it runs here, in the host's context,
+// after any filter of the host's own has had its look, and the loop is told it was handled.
+// Window messages go on untouched: the system gives each window procedure its window's
+// context.
+LRESULT CALLBACK HostThreadMessageFilter(int code, WPARAM wp, LPARAM lp) {
+  const auto* msg = reinterpret_cast<const MSG*>(lp);
+  if (code < 0 || !msg || msg->hwnd) return CallNextHookEx(nullptr, code, wp, lp);
+  try {
+    const HostCodeScope host;
+    if (!CallNextHookEx(nullptr, code, wp, lp)) DispatchMessageW(msg);
+  } catch (...) {
+    // Nothing of ours throws here; whatever the host's code threw stops at this callback.
+  }
+  return TRUE;
+}
 
 }  // namespace
 
@@ -69,30 +114,29 @@ DialogDpiScope::DialogDpiScope() {
   // Wine 8 refuses v2; v1 gives the dialog's own windows the same resolution.
   previous_ = dpi.setThreadContext(kPerMonitorAwareV2);
   if (!previous_) previous_ = dpi.setThreadContext(kPerMonitorAware);
-  const DWORD self = GetCurrentThreadId();
-  if (g_depth == 0 || g_thread == self) {
-    outermost_ = g_depth == 0;
-    if (outermost_) {
-      g_thread = self;
-      // Where neither context was taken, the thread's own is what host code finds.
-      g_host_context = previous_ ? previous_ : dpi.getThreadContext();
-    }
-    ++g_depth;
-  }
+  if (RecordOfThisThread()) return;  // an inner scope: the outermost keeps the host's context
+  record_.thread = GetCurrentThreadId();
+  // Where neither context was taken, the thread's own is what host code finds.
+  record_.host_context = previous_ ? previous_ : dpi.getThreadContext();
+  List(record_);
+  listed_ = true;
+  // Without the filter (no hook to be had) only the loops' thread messages keep the
+  // dialog's context; everything else holds.
+  host_messages_.reset(SetWindowsHookExW(WH_MSGFILTER, HostThreadMessageFilter, nullptr, GetCurrentThreadId()));
 }
 
 DialogDpiScope::~DialogDpiScope() {
-  if (!Dpi().setThreadContext) return;
-  if (g_thread == GetCurrentThreadId() && g_depth > 0) {
-    if (--g_depth == 0) g_thread = 0, g_host_context = nullptr;
-  }
+  host_messages_.reset();
+  if (listed_) Unlist(record_);
   if (previous_) Dpi().setThreadContext(previous_);
 }
 
 HostCodeScope::HostCodeScope(bool enter) {
   const Calls& dpi = Dpi();
-  if (!enter || !dpi.setThreadContext || g_depth == 0 || g_thread != GetCurrentThreadId() || !g_host_context) return;
-  previous_ = dpi.setThreadContext(g_host_context);
+  if (!enter || !dpi.setThreadContext) return;
+  const ThreadDpiRecord* record = RecordOfThisThread();
+  if (!record || !record->host_context) return;
+  previous_ = dpi.setThreadContext(record->host_context);
 }
 
 HostCodeScope::~HostCodeScope() {

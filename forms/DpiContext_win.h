@@ -9,11 +9,25 @@
 
 #include <windows.h>
 
+#include "base/WinHandles_win.h"
+
 namespace forms {
+
+// What a thread's outermost dialog scope keeps for that thread while it lives: the context
+// it found (the host's). Each thread with a dialog scope open has its own, so two host
+// threads can run dialogs at once. Internal to DpiContext_win.cpp.
+struct ThreadDpiRecord {
+  DWORD thread = 0;
+  HANDLE host_context = nullptr;
+  ThreadDpiRecord* next = nullptr;
+};
 
 // Sets the calling thread's DPI awareness context to per-monitor aware for the scope's life
 // and restores the one it found. The outermost scope of a thread remembers that one as the
-// host's (see HostCodeScope). Nests; cheap enough for a message box or a measurement.
+// host's (see HostCodeScope) and, while it lives, has every thread message that a loop we
+// do not own dispatches (a message box's, the system's) run in the host's context: the
+// system switches contexts for a window's messages by itself, never for a thread message
+// such as a timer's callback. Nests; cheap enough for a message box or a measurement.
 class DialogDpiScope {
  public:
   DialogDpiScope();
@@ -23,7 +37,9 @@ class DialogDpiScope {
 
  private:
   HANDLE previous_ = nullptr;  // the context found, when one was set
-  bool outermost_ = false;
+  ThreadDpiRecord record_;     // listed while this is its thread's outermost scope
+  bool listed_ = false;
+  base::UniqueHook host_messages_;  // the thread's message filter, while outermost
 };
 
 // Host code runs here: inside a DialogDpiScope, sets the thread's context back to the one the

@@ -110,6 +110,10 @@ void TRzEdit::HandleCreated() {
   BindWindowObject(h, this);
   base_proc_ = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WindowProcedure<TRzEdit>)));
+  // No input method in the box, as in the system's own password boxes: keys reach it as
+  // typed whatever the user's input method, instead of a composition whose characters the
+  // box's filter may refuse. Only this window's association changes.
+  ImmAssociateContextEx(h, nullptr, 0);
   ApplyFont();
   SendMessageW(h, EM_LIMITTEXT, static_cast<WPARAM>(max_length_), 0);
   if (password_char_) SendMessageW(h, EM_SETPASSWORDCHAR, static_cast<unsigned char>(password_char_), 0);
@@ -157,6 +161,13 @@ void TRzEdit::Unhook(HWND hwnd) noexcept {
 void TRzEdit::FontChanged() {
   TWinControl::FontChanged();
   ApplyFont();
+  ScaleCapsLockWarning();
+}
+
+void TRzEdit::ScaleChanged() {
+  TWinControl::ScaleChanged();
+  // A rescale changes the font while the form is still scaling: its new factor is known
+  // only now.
   ScaleCapsLockWarning();
 }
 
@@ -428,7 +439,9 @@ void TRzLabel::Paint() {
   RECT r = ClientRect();
   if (!transparent_) {
     if (const TForm* contrast = HighContrastForm(this)) {
-      UniqueBrush brush(CreateSolidBrush(contrast->SystemColor(COLOR_WINDOW)));
+      // The background of the text's colour (TextColor): the caption's on the title band.
+      const int back = contrast->InTitleBand(*this) ? COLOR_ACTIVECAPTION : COLOR_WINDOW;
+      UniqueBrush brush(CreateSolidBrush(contrast->SystemColor(back)));
       ::FillRect(Canvas().Handle(), &r, brush.get());
     } else {
       Canvas().SetBrushColor(color_);

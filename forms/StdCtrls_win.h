@@ -64,6 +64,7 @@ class TRzEdit : public TWinControl {
   void HandleCreated() override;
   void HandleDestroying() override;
   void FontChanged() override;
+  void ScaleChanged() override;
   // The result string of the input method's current composition (GCS_RESULTSTR), without
   // a terminating zero; empty when there is none.
   virtual std::vector<wchar_t> CompositionResult(HWND hwnd) const;
@@ -75,7 +76,7 @@ class TRzEdit : public TWinControl {
   // may come back.
   void UpdateCapsLockWarning(bool fresh);
   // The balloon follows the box's font and the dialog's scale: called when the balloon is
-  // made and whenever the font changes (a rescale changes it).
+  // made, whenever the font changes, and once a rescale has given the form its new factor.
   void ScaleCapsLockWarning();
   // Runs one typed character through OnKeyPress, byte by byte: false when it is swallowed;
   // a handler may replace it.

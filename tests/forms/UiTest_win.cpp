@@ -9,6 +9,7 @@
 
 #include "FailingAllocations.h"
 #include "FormsTestSupport_win.h"
+#include "HighContrast_win.h"
 #include "WindowProcedure_win.h"
 
 #include <imm.h>
@@ -560,6 +561,33 @@ TEST_F(ShownForm, MaxLengthAndPasswordChar) {
   first->SetText(Gbk(L"中文abc"));
   EXPECT_EQ(WideText(first->Handle()), L"中文abc");
   EXPECT_EQ(first->Text(), Gbk(L"中文abc"));
+}
+
+// In high contrast an opaque label takes the background of where it lies, under the text
+// colour of that place: on the title band the caption's, elsewhere the window's.
+TEST_F(ShownForm, InHighContrastAnOpaqueLabelTakesTheBackgroundOfItsPlace) {
+  form->SetTitleBandHeight(30);
+  auto opaqueLabel = [&](int top) {
+    auto* label = form->CreateOwned<TRzLabel>();
+    label->SetAutoSize(false);
+    label->SetParent(form.get());
+    label->SetBounds(200, top, 40, 16);
+    label->SetTransparent(false);
+    label->SetColor(RGB(10, 200, 10));
+    return label;
+  };
+  opaqueLabel(4);
+  opaqueLabel(40);
+  ShowInFront();
+  EXPECT_EQ(PixelAt(220, 12), RGB(10, 200, 10)) << "the label's own colour without high contrast";
+  qztest::ContrastImport contrast(GetModuleHandleW(nullptr));
+  ASSERT_TRUE(contrast.Ok()) << "the program imports no SystemParametersInfoW";
+  qztest::ContrastImport::SetOn(true);
+  qztest::SchemeScope scheme;
+  ASSERT_TRUE(scheme.Set(qztest::BlackScheme()));
+  EXPECT_TRUE(WaitUntil([&] { return PixelAt(220, 48) == qztest::kHcWindow; }, 5000))
+      << "below the band: the window colour";
+  EXPECT_EQ(PixelAt(220, 12), qztest::kHcCaption) << "on the title band: the caption colour";
 }
 
 // ---- timer ---------------------------------------------------------------------------------

@@ -10,6 +10,9 @@
 // measurements of the test itself are made per-monitor aware either way).
 #include <windows.h>
 
+#include <commctrl.h>
+#include <imm.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,10 +20,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Accessibility.h"
+#include "CapsLockBalloon_win.h"
 #include "DpiAwareness.h"
 #include "FakeCompanion.h"
 #include "ScreenChecks.h"
@@ -669,6 +675,268 @@ TEST(LoginScale, HostCodeRunByTheDialogsLoopFindsTheHostsContext) {
   KillTimer(nullptr, timer);
   EXPECT_EQ(g_awareness_in_window.load(), host) << "in the host window's procedure";
   EXPECT_EQ(g_awareness_in_timer.load(), host) << "in the host thread's timer callback";
+}
+
+// The middle of a control the dialog lists, clicked as a user clicks.
+bool ClickControl(HWND dlg, const wchar_t* name) {
+  const RECT r = ControlRect(dlg, name);
+  return !IsRectEmpty(&r) && ClickAt(dlg, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+// Host code wherever the dialog waits: each message box of the dialog runs a loop of the
+// system's, and the host thread's timer callback it dispatches is host code all the same.
+// One row for each way a message box comes up.
+TEST(LoginScale, HostTimerInEachOfTheDialogsMessageBoxesFindsTheHostsContext) {
+  ASSERT_TRUE(Entry());
+  ASSERT_TRUE(BecomeRequestedHost());
+  const int host = ThreadAwareness();
+  struct Row {
+    const char* what;
+    bool companion;        // a companion without either entry beside the host
+    const wchar_t* userName;  // typed before the click (null: nothing)
+    const wchar_t* click;
+  };
+  const Row rows[] = {
+      {"login with nothing typed", false, nullptr, control::kLoginButton},
+      {"login without a password", false, L"alice", control::kLoginButton},
+      {"registration without a companion", false, nullptr, control::kRegisterLink},
+      {"registration, the companion lacking the entry", true, nullptr, control::kRegisterLink},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::unique_ptr<CompanionInstall> companion;
+    if (row.companion) {
+      companion = std::make_unique<CompanionInstall>(CompanionKind::kNone);
+      ASSERT_TRUE(companion->Ok());
+    }
+    g_awareness_in_timer = -2;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 30, RecordingTimer);
+    ASSERT_NE(timer, 0u);
+    RunDialogOnThisThread(Entry(), [&](HWND dlg) {
+      ASSERT_NE(dlg, nullptr);
+      if (row.userName) SetWindowTextW(EditBox(dlg, 0), row.userName);
+      ASSERT_TRUE(ClickControl(dlg, row.click));
+      const HWND box = WaitForOwnedMessageBox(dlg);
+      ASSERT_NE(box, nullptr) << "no message box";
+      // What the timer finds from now on, the box's loop dispatched.
+      g_awareness_in_timer = -2;
+      EXPECT_TRUE(WaitFor([&] { return g_awareness_in_timer != -2; }, 5000)) << "the timer never fired";
+      EXPECT_EQ(g_awareness_in_timer.load(), host) << "in the host thread's timer callback, under the message box";
+      EXPECT_TRUE(DismissMessageBox(box));
+    });
+    KillTimer(nullptr, timer);
+  }
+  EXPECT_EQ(ThreadAwareness(), host);
+}
+
+// The same while the companion's entry runs a loop of its own (as one that shows a window
+// does): the host's timer finds the host's context there too.
+std::atomic<int> g_awareness_in_companion{-2};
+VOID CALLBACK RecordingTimerInCompanion(HWND, UINT, UINT_PTR, DWORD) {
+  if (GetEnvironmentVariableA("QZ_FAKE_USERMGR_PUMPING", nullptr, 0) > 0) g_awareness_in_companion = ThreadAwareness();
+}
+
+TEST(LoginScale, HostTimerWhileTheCompanionRunsFindsTheHostsContext) {
+  ASSERT_TRUE(Entry());
+  ASSERT_TRUE(BecomeRequestedHost());
+  const int host = ThreadAwareness();
+  CompanionInstall companion(CompanionKind::kBoth);
+  ASSERT_TRUE(companion.Ok());
+  SetEnvironmentVariableA("QZ_FAKE_USERMGR_PUMP_MS", "500");
+  g_awareness_in_companion = -2;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 30, RecordingTimerInCompanion);
+  ASSERT_NE(timer, 0u);
+  RunDialogOnThisThread(Entry(), [&](HWND dlg) {
+    ASSERT_NE(dlg, nullptr);
+    ASSERT_TRUE(ClickControl(dlg, control::kRegisterLink));
+    WaitFor([&] { return !IsWindow(dlg) || !IsWindowVisible(dlg); }, 10000);
+  });
+  KillTimer(nullptr, timer);
+  SetEnvironmentVariableA("QZ_FAKE_USERMGR_PUMP_MS", nullptr);
+  EXPECT_NE(g_awareness_in_companion.load(), -2) << "the timer never fired while the companion ran";
+  EXPECT_EQ(g_awareness_in_companion.load(), host);
+}
+
+// Two host threads of different awareness, each with its dialog up at once: each thread's
+// companion runs in that thread's own context, and each thread has its own back afterwards.
+TEST(LoginScale, TwoHostThreadsOfDifferentAwarenessEachKeepTheirOwn) {
+  ASSERT_TRUE(Entry());
+  if (WindowAwareness(GetDesktopWindow()) < 0) GTEST_SKIP() << "this system has no DPI awareness contexts";
+  const std::string dpiLog = ExeDirectory() + "companion-dpi-two-" + std::to_string(GetCurrentProcessId()) + ".log";
+  DeleteFileA(dpiLog.c_str());
+  SetEnvironmentVariableA("QZ_FAKE_USERMGR_DPI_LOG", dpiLog.c_str());
+  CompanionInstall companion(CompanionKind::kBoth);
+  ASSERT_TRUE(companion.Ok());
+
+  struct HostThread {
+    HANDLE context;
+    std::atomic<DWORD> id{0};
+    std::atomic<int> before{-2}, after{-2};
+    std::atomic<bool> returned{false};
+  };
+  HostThread unaware, system;
+  unaware.context = DpiContextUnaware();
+  system.context = reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-2));  // system aware
+  auto run = [](HostThread* t) {
+    SetThreadDpiContext(t->context);
+    t->before = ThreadAwareness();
+    t->id = GetCurrentThreadId();
+    Entry()();
+    t->after = ThreadAwareness();
+    t->returned = true;
+  };
+  PerMonitorScope measure;  // this thread sees the screen as it is, whatever the host asked
+  std::thread first(run, &unaware);
+  HWND firstDialog = nullptr;
+  EXPECT_TRUE(WaitFor([&] { return unaware.id && (firstDialog = FindLoginDialog(unaware.id)) != nullptr; }));
+  std::thread second(run, &system);
+  HWND secondDialog = nullptr;
+  EXPECT_TRUE(WaitFor([&] { return system.id && (secondDialog = FindLoginDialog(system.id)) != nullptr; }));
+  EXPECT_EQ(unaware.before.load(), kDpiUnaware);
+  EXPECT_EQ(system.before.load(), kDpiSystemAware);
+  // Both up, side by side (one at the top of the screen, one at the bottom), each hands over
+  // to the companion, whose entry stays a while in a loop of its own: the later dialog's
+  // first, then the earlier one's while the first companion still runs.
+  EXPECT_TRUE(firstDialog && IsWindowVisible(firstDialog)) << "the first dialog did not stay up";
+  const auto lineCount = [&] {
+    std::ifstream in(ToWindowsPath(dpiLog));
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line)) ++n;
+    return n;
+  };
+  SetEnvironmentVariableA("QZ_FAKE_USERMGR_PUMP_MS", "1500");
+  if (firstDialog && secondDialog) {
+    RECT r{};
+    GetWindowRect(firstDialog, &r);
+    SetWindowPos(firstDialog, nullptr, r.left, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    GetWindowRect(secondDialog, &r);
+    SetWindowPos(secondDialog, nullptr, r.left, GetSystemMetrics(SM_CYSCREEN) - (r.bottom - r.top), 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_TRUE(ClickControl(secondDialog, control::kRegisterLink));
+    EXPECT_TRUE(WaitFor([&] { return lineCount() >= 1; }, 5000)) << "the second thread's companion was not called";
+    EXPECT_TRUE(ClickControl(firstDialog, control::kRegisterLink));
+    EXPECT_TRUE(WaitFor([&] { return lineCount() >= 2; }, 5000)) << "the first thread's companion was not called";
+    EXPECT_TRUE(WaitFor([&] { return system.returned && unaware.returned; }));
+  }
+  SetEnvironmentVariableA("QZ_FAKE_USERMGR_PUMP_MS", nullptr);
+  // Whatever failed above, neither call is left running.
+  CloseDialogUntil(system.id, [&] { return system.returned.load(); });
+  CloseDialogUntil(unaware.id, [&] { return unaware.returned.load(); });
+  second.join();
+  first.join();
+  SetEnvironmentVariableA("QZ_FAKE_USERMGR_DPI_LOG", nullptr);
+
+  EXPECT_EQ(unaware.after.load(), kDpiUnaware) << "the unaware thread after its call";
+  EXPECT_EQ(system.after.load(), kDpiSystemAware) << "the system-aware thread after its call";
+  std::ifstream in(ToWindowsPath(dpiLog));
+  std::string line;
+  std::vector<std::string> lines;
+  while (std::getline(in, line)) lines.push_back(line);
+  in.close();
+  DeleteFileA(dpiLog.c_str());
+  EXPECT_EQ(lines, (std::vector<std::string>{"User_Register awareness=" + std::to_string(kDpiSystemAware),
+                                             "User_Register awareness=" + std::to_string(kDpiUnaware)}))
+      << "each companion call in its own thread's context, the system-aware thread's first";
+}
+
+// No input method in either box while the dialog is up, so keys reach them as typed; the
+// host's own window keeps its input context throughout. Read on the dialog's thread (an
+// input context is the thread's), from the host thread's timer.
+std::atomic<int> g_box_contexts_seen{-1};
+std::atomic<bool> g_host_context_kept{false};
+HWND g_ime_host_window = nullptr;
+
+VOID CALLBACK ReadInputContexts(HWND, UINT, UINT_PTR, DWORD) {
+  const HWND dlg = FindLoginDialog(GetCurrentThreadId());
+  if (!dlg) return;
+  int withContext = 0, found = 0;
+  for (int i = 0; i < 2; ++i) {
+    const HWND box = EditBox(dlg, i);
+    if (!box) continue;
+    ++found;
+    if (HIMC imc = ImmGetContext(box)) {
+      ++withContext;
+      ImmReleaseContext(box, imc);
+    }
+  }
+  if (found != 2) return;
+  HIMC hostImc = ImmGetContext(g_ime_host_window);
+  g_host_context_kept = hostImc != nullptr;
+  if (hostImc) ImmReleaseContext(g_ime_host_window, hostImc);
+  g_box_contexts_seen = withContext;
+}
+
+TEST(LoginScale, NeitherBoxHasAnInputMethodAndTheHostKeepsItsOwn) {
+  ASSERT_TRUE(Entry());
+  const UniqueWindow hostWindow = CreatePlainWindow(std::string("qz ime host"), 40, 40, 200, 100);
+  ASSERT_TRUE(hostWindow);
+  g_ime_host_window = hostWindow.get();
+  auto hasContext = [&] {
+    HIMC imc = ImmGetContext(hostWindow.get());
+    if (imc) ImmReleaseContext(hostWindow.get(), imc);
+    return imc != nullptr;
+  };
+  ASSERT_TRUE(hasContext()) << "the host window has no input context to begin with";
+  g_box_contexts_seen = -1;
+  g_host_context_kept = false;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 30, ReadInputContexts);
+  ASSERT_NE(timer, 0u);
+  RunDialogOnThisThread(Entry(), [&](HWND dlg) {
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_TRUE(WaitFor([&] { return g_box_contexts_seen != -1; }, 5000)) << "the boxes were never read";
+  });
+  KillTimer(nullptr, timer);
+  EXPECT_EQ(g_box_contexts_seen.load(), 0) << "boxes with an input context";
+  EXPECT_TRUE(g_host_context_kept.load()) << "the host window lost its input context while the dialog was up";
+  EXPECT_TRUE(hasContext()) << "the host window lost its input context";
+  g_ime_host_window = nullptr;
+}
+
+// The Caps Lock balloon after a change of resolution (144 to 192 dpi) is the balloon opened
+// at 192 dpi: its widest line and margins at that scale, its text in the box's new font.
+TEST(LoginScale, TheCapsLockBalloonFollowsAChangeOfResolution) {
+  if (Screen().dpi != 144) GTEST_SKIP() << "from 144 dpi only";
+  ASSERT_TRUE(Entry());
+  const Scale to = ScaleAt(192);
+  ASSERT_TRUE(SetCapsLock(false));
+  const DWORD caller = GetCurrentThreadId();
+  RunDialogOnThisThread(Entry(), [&](HWND dlg) {
+    ASSERT_NE(dlg, nullptr);
+    const HWND password = EditBox(dlg, 1);
+    ASSERT_NE(password, nullptr);
+    const RECT b = BoundsInParent(password);
+    ASSERT_TRUE(ClickAt(dlg, (b.left + b.right) / 2, (b.top + b.bottom) / 2));
+    ASSERT_TRUE(WaitFor([&] { return FocusOfThread(caller) == password; }));
+    ASSERT_TRUE(SetCapsLock(true));
+    HWND tip = nullptr;
+    EXPECT_TRUE(WaitFor([&] { return (tip = ShownTooltip(caller)) != nullptr; })) << "no balloon at 144 dpi";
+    auto expectAt = [&](const Scale& s, const char* when) {
+      if (!tip) return;
+      RECT margins{};
+      SendMessageW(tip, TTM_GETMARGIN, 0, reinterpret_cast<LPARAM>(&margins));
+      const int margin = s.Size(2);
+      EXPECT_EQ(margins.left, margin) << when;
+      EXPECT_EQ(margins.top, margin) << when;
+      EXPECT_EQ(SendMessageW(tip, TTM_GETMAXTIPWIDTH, 0, 0), s.Size(240)) << when;
+      auto height = [](HWND w) {
+        LOGFONTW lf{};
+        GetObjectW(reinterpret_cast<HFONT>(SendMessageW(w, WM_GETFONT, 0, 0)), sizeof lf, &lf);
+        return lf.lfHeight;
+      };
+      EXPECT_EQ(height(tip), height(password)) << when;
+    };
+    expectAt(Screen(), "at 144 dpi");
+    SIZE size{};
+    ASSERT_TRUE(SendMessageW(dlg, 0x02E4 /* WM_GETDPISCALEDSIZE */, 192, reinterpret_cast<LPARAM>(&size)));
+    RECT before{};
+    GetWindowRect(dlg, &before);
+    RECT suggested{before.left, before.top, before.left + size.cx, before.top + size.cy};
+    SendMessageW(dlg, 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(192, 192), reinterpret_cast<LPARAM>(&suggested));
+    expectAt(to, "after the change to 192 dpi");
+    SetCapsLock(false);
+  });
+  SetCapsLock(false);
 }
 
 // A change of resolution while the dialog is up (144 to 192 dpi), as the system tells it:
