@@ -37,7 +37,7 @@ BUILDS = {"x86": ("win32", 0x014C, "_ActiveLogin@0", "ActiveLogin@0 @1"),
           "x64": ("win64", 0x8664, "ActiveLogin", "ActiveLogin @1")}
 # What README-host.md must speak of (the list), by a word each.
 TOPICS = ["ActiveLogin", "thread", "Screen readers", "keyboard", "code page", "dpi", "usermgr.dll",
-          "Windows 7", "x86/", "x64/"]
+          "Windows 7", "x86/", "x64/", "find_package", "OutputDebugStringW"]
 
 problems = []
 

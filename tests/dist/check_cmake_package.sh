@@ -52,6 +52,6 @@ done
 if configure_host win64 "$work/host-version-2" -DQZ_REQUEST_VERSION=2.0 >"$work/configure-2.0.log" 2>&1; then
   fail "find_package(QZUserSysLogin 2.0) succeeded against an archive of another version"
 fi
-grep -q 'QZUserSysLoginConfigVersion.cmake' "$work/configure-2.0.log" ||
+grep -q 'compatible with requested version "2.0"' "$work/configure-2.0.log" ||
   { cat "$work/configure-2.0.log" >&2; fail "find_package(QZUserSysLogin 2.0) failed, but not for the version"; }
 echo "cmake package: asking for version 2.0 fails, as the version file says"
