@@ -121,8 +121,10 @@ def sign(dll, name, certificate):
             with os.fdopen(write_end, "wb") as pipe:
                 write_end = None
                 pipe.write(password.encode("utf-8"))
+            # An empty password is a PKCS#12 file without one: nothing to read.
+            password_source = ["-readpass", f"/dev/fd/{read_end}"] if password else []
             result = subprocess.run(
-                ["osslsigncode", "sign", "-pkcs12", pfx, "-readpass", f"/dev/fd/{read_end}", "-h", "sha256",
+                ["osslsigncode", "sign", "-pkcs12", pfx, *password_source, "-h", "sha256",
                  "-n", "QZUserSysLogin", "-in", unsigned, "-out", signed],
                 pass_fds=(read_end,), stdin=subprocess.DEVNULL, capture_output=True, text=True)
         finally:
