@@ -22,6 +22,8 @@ class CompanionLibrary {
   explicit operator bool() const { return static_cast<bool>(module_); }
   // The named export, or null.
   Entry Find(const char* name) const;
+  // The loaded module (null when none), to say where it came from.
+  HMODULE Module() const { return module_.get(); }
 
  private:
   explicit CompanionLibrary(HMODULE module) : module_(module) {}

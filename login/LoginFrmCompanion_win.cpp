@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "CompanionLibrary_win.h"
+#include "FieldTrace_win.h"
 #include "LoginFrmMain.h"
 #include "LoginRules.h"
 #include "forms/DpiContext_win.h"
@@ -15,10 +16,12 @@ bool TLoginFrm::LaunchCompanion(const char* entryName) {
   forms::HostCodeScope host;
   companion::CompanionLibrary library = companion::CompanionLibrary::Load();
   if (!library) {
+    fieldtrace::CompanionLaunch(nullptr, entryName, false);
     Prompt(loginrules::kCompanionMissingText);
     return false;
   }
   companion::Entry entry = library.Find(entryName);
+  fieldtrace::CompanionLaunch(library.Module(), entryName, entry != nullptr);
   if (!entry) {
     Prompt(loginrules::kCompanionEntryMissingText);
     return false;

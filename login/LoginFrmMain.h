@@ -85,6 +85,8 @@ class TLoginFrm : public forms::TForm {
   void Prompt(const char* text);
   // Runs one entry of the companion library; see CallUserRegister.
   bool LaunchCompanion(const char* entryName);
+  // Ends the modal run, saying in the trace what ended it (a control, a key, the watch).
+  void EndBy(const char* how);
 
   // The background's and the image buttons' pictures, drawn for the window's scale.
   std::unique_ptr<assets::ScaledArtwork> artwork_;

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "FieldTrace_win.h"
 #include "LoginFrmMain.h"
 #include "LoginRules.h"
 #include "net/PostForm.h"
@@ -57,7 +58,15 @@ void TLoginFrm::Prompt(const char* text) {
               loginrules::kMessageBoxStyle);
 }
 
-void TLoginFrm::FormShow(forms::TObject* /*Sender*/) { tmr1->SetEnabled(true); }
+void TLoginFrm::EndBy(const char* how) {
+  fieldtrace::DialogEnded(how);
+  SetModalResult(kModalResultDone);
+}
+
+void TLoginFrm::FormShow(forms::TObject* /*Sender*/) {
+  fieldtrace::DialogShown(Width(), Height(), PixelsPerInch());
+  tmr1->SetEnabled(true);
+}
 
 void TLoginFrm::edUserNameKeyPress(forms::TObject* /*Sender*/, char& Key) {
   if (!loginrules::UserNameKeeps(static_cast<unsigned char>(Key))) Key = 0;
@@ -67,9 +76,9 @@ void TLoginFrm::edPasswordKeyPress(forms::TObject* /*Sender*/, char& Key) {
   if (loginrules::PasswordSwallows(static_cast<unsigned char>(Key))) Key = 0;
 }
 
-void TLoginFrm::edUserNameKeyDown(forms::TObject* Sender, uint16_t& Key, forms::TShiftState /*Shift*/) {
+void TLoginFrm::edUserNameKeyDown(forms::TObject* /*Sender*/, uint16_t& Key, forms::TShiftState /*Shift*/) {
   if (Key == loginrules::kKeyEsc) {
-    btn_closeClick(Sender);
+    EndBy("the Esc key in the user-name box");
     return;
   }
   // Enter moves on to the password, the usual next step of a login form.
@@ -78,20 +87,20 @@ void TLoginFrm::edUserNameKeyDown(forms::TObject* Sender, uint16_t& Key, forms::
 
 void TLoginFrm::edPasswordKeyDown(forms::TObject* Sender, uint16_t& Key, forms::TShiftState /*Shift*/) {
   if (Key == loginrules::kKeyEsc) {
-    btn_closeClick(Sender);
+    EndBy("the Esc key in the password box");
     return;
   }
   if (Key == loginrules::kKeyEnter && btnland->Enabled()) btnlandClick(Sender);
 }
 
-void TLoginFrm::FormKeyDown(forms::TObject* Sender, uint16_t& Key, forms::TShiftState /*Shift*/) {
+void TLoginFrm::FormKeyDown(forms::TObject* /*Sender*/, uint16_t& Key, forms::TShiftState /*Shift*/) {
   if (Key == loginrules::kKeyEsc) {
     Key = 0;
-    btn_closeClick(Sender);
+    EndBy("the Esc key");
   }
 }
 
-void TLoginFrm::btnlandClick(forms::TObject* /*Sender*/) {
+void TLoginFrm::btnlandClick(forms::TObject* Sender) {
   {
     // Read once: nothing between the check and the post lets the user type.
     std::string userName = edUserName->Text();
@@ -115,25 +124,27 @@ void TLoginFrm::btnlandClick(forms::TObject* /*Sender*/) {
     list.Add("password", password);
     const std::string url = loginrules::LoginUrl();
     std::string response;
-    // Neither the status nor the answer changes what happens next.
-    (void)PostForm(url, &list, response);
+    net::PostOutcome outcome;
+    // Neither the status nor the answer changes what happens next; the trace tells support.
+    (void)PostForm(url, &list, response, &outcome);
+    fieldtrace::PostEnded(outcome);
   }
   btnland->SetEnabled(true);
-  SetModalResult(kModalResultDone);
+  EndBy(Sender == edPassword ? "the Enter key in the password box (login)" : "the login button");
 }
 
-void TLoginFrm::PNGButton1Click(forms::TObject* /*Sender*/) { SetModalResult(kModalResultDone); }
+void TLoginFrm::PNGButton1Click(forms::TObject* /*Sender*/) { EndBy("the close cross"); }
 
-void TLoginFrm::btn_closeClick(forms::TObject* /*Sender*/) { SetModalResult(kModalResultDone); }
+void TLoginFrm::btn_closeClick(forms::TObject* /*Sender*/) { EndBy("the exit button"); }
 
 void TLoginFrm::LKlbRegeditClick(forms::TObject* /*Sender*/) {
   CallUserRegister();
-  SetModalResult(kModalResultDone);
+  EndBy("the registration link");
 }
 
 void TLoginFrm::bslklbPasswordClick(forms::TObject* /*Sender*/) {
   CallUserRetrievePassword();
-  SetModalResult(kModalResultDone);
+  EndBy("the password-recovery link");
 }
 
 void TLoginFrm::LKlbRegeditMouseMove(forms::TObject* /*Sender*/, forms::TShiftState /*Shift*/,
@@ -163,5 +174,5 @@ void TLoginFrm::tmr1Timer(forms::TObject* /*Sender*/) {
   const forms::WideText ownCaption = TitleOf(self, GetWindowTextLengthW(self));
   if (frontTitle == ownCaption) return;
   tmr1->SetEnabled(false);
-  SetModalResult(kModalResultDone);
+  EndBy("the foreground watch (another window came to the front)");
 }

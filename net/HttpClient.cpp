@@ -54,6 +54,7 @@ NetError THttpClient::EnsureConnection(const Url& url) {
 NetError THttpClient::Post(const std::string& url, NameValueList& list, std::string& body) {
   body.clear();
   responseCode_ = -1;
+  redirectsFollowed_ = 0;
   Url start;
   const NetError parsed = ParseUrl(url, start);
   if (parsed != NetError::None) return parsed;
@@ -114,6 +115,7 @@ NetError THttpClient::Exchange(const Url& start, const std::string& form, std::s
       // the next request.
       if (!keepAlive || conn.reader.PeerClosed()) FreeConnection();
       url = std::move(next);
+      ++redirectsFollowed_;
       continue;
     }
 

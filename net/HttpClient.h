@@ -44,6 +44,8 @@ class THttpClient {
 
   // The code of the last answer's status line; -1 before any answer or when it had none.
   int ResponseCode() const { return responseCode_; }
+  // Redirects the last post followed (a refused one is not counted: it ends the post).
+  int RedirectsFollowed() const { return redirectsFollowed_; }
 
  private:
   struct Connection;
@@ -59,6 +61,7 @@ class THttpClient {
   Deadline deadline_;  // outlives the connection, whose reader waits by it
   std::unique_ptr<Connection> connection_;
   int responseCode_ = -1;
+  int redirectsFollowed_ = 0;
 };
 
 }  // namespace net

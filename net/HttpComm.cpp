@@ -12,9 +12,12 @@ std::unique_ptr<THttpClient> CreateHttpClient() { return std::make_unique<THttpC
 void FreeHttpClient(std::unique_ptr<THttpClient>& client) noexcept { client.reset(); }
 
 int PostFormOver(const Connector& connector, const std::string& url, const NameValueList* list,
-                 std::string& responseText, const MsClock& clock) noexcept {
+                 std::string& responseText, const MsClock& clock, PostOutcome* outcome) noexcept {
   responseText.clear();
+  const auto now = [&clock] { return clock ? clock() : SteadyClockMs(); };
+  const std::int64_t startMs = now();
   int status = kPostFailedStatus;
+  PostOutcome seen;
   std::unique_ptr<THttpClient> client;
   std::unique_ptr<NameValueList> copy;
   try {
@@ -23,7 +26,8 @@ int PostFormOver(const Connector& connector, const std::string& url, const NameV
     if (clock) client->SetClock(clock);
     copy = BuildParamList(list);
     std::string body;
-    if (client->Post(url, *copy, body) == NetError::None) {
+    seen.error = client->Post(url, *copy, body);
+    if (seen.error == NetError::None) {
       responseText.swap(body);
       status = client->ResponseCode();
     }
@@ -31,10 +35,20 @@ int PostFormOver(const Connector& connector, const std::string& url, const NameV
     // Out of memory on a hostile answer: the post failed like any other.
     responseText.clear();
     status = kPostFailedStatus;
+    seen.error = NetError::OutOfMemory;
+  }
+  if (client) {
+    seen.status = client->ResponseCode();
+    seen.redirects = client->RedirectsFollowed();
   }
   copy.reset();  // wipes the encoded password
   FreeHttpClient(client);
   if (status < 0) status = kPostFailedStatus;
+  if (outcome) {
+    seen.bytes = responseText.size();
+    seen.elapsedMs = now() - startMs;
+    *outcome = seen;
+  }
   return status;
 }
 

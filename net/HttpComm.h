@@ -14,6 +14,8 @@
 // within 10 s. Limits live in NetLimits.h.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -24,6 +26,15 @@ namespace net {
 
 // The status every failed post returns, whatever went wrong.
 constexpr int kPostFailedStatus = 404;
+
+// What became of a post, for the field trace: never a byte of what was sent or received.
+struct PostOutcome {
+  int status = -1;                 // the last answer's status line; -1 when none came
+  NetError error = NetError::None;  // what ended the post; None when it succeeded
+  std::size_t bytes = 0;           // the answer's text handed back
+  int redirects = 0;               // redirects followed
+  std::int64_t elapsedMs = 0;      // on the post's clock
+};
 
 // A separate copy of the source's lines in the same order; empty for an absent source.
 // The client percent-encodes the values of the list it posts in place, so the post works on
@@ -38,7 +49,9 @@ void FreeHttpClient(std::unique_ptr<THttpClient>& client) noexcept;
 
 // The post over another transport and clock (tests, fuzzing); PostForm uses TCP and the
 // steady clock. An empty clock is the steady clock; an empty connector fails the post.
+// `outcome`, when given, is filled in on every way out.
 int PostFormOver(const Connector& connector, const std::string& url, const NameValueList* list,
-                 std::string& responseText, const MsClock& clock = MsClock()) noexcept;
+                 std::string& responseText, const MsClock& clock = MsClock(),
+                 PostOutcome* outcome = nullptr) noexcept;
 
 }  // namespace net

@@ -20,6 +20,31 @@ enum class NetError {
   HeaderTooLarge,     // the answer's lines broke their bound (bytes of all lines, header lines)
   BodyTooLarge,       // the body broke the body bound
   FailureStatus,      // the final status is one that makes the post fail
+  OutOfMemory,        // an allocation failed while the answer was read
 };
+
+// The enumerator's own name ("ConnectRefused"), as the field trace shows it.
+constexpr const char* NetErrorName(NetError error) {
+  switch (error) {
+    case NetError::None: return "None";
+    case NetError::BadUrl: return "BadUrl";
+    case NetError::UnsupportedScheme: return "UnsupportedScheme";
+    case NetError::ForeignRedirect: return "ForeignRedirect";
+    case NetError::SocketInit: return "SocketInit";
+    case NetError::ResolveFailed: return "ResolveFailed";
+    case NetError::ConnectRefused: return "ConnectRefused";
+    case NetError::ConnectTimeout: return "ConnectTimeout";
+    case NetError::ConnectFailed: return "ConnectFailed";
+    case NetError::WriteFailed: return "WriteFailed";
+    case NetError::ConnectionLost: return "ConnectionLost";
+    case NetError::ReadTimeout: return "ReadTimeout";
+    case NetError::DeadlineExpired: return "DeadlineExpired";
+    case NetError::HeaderTooLarge: return "HeaderTooLarge";
+    case NetError::BodyTooLarge: return "BodyTooLarge";
+    case NetError::FailureStatus: return "FailureStatus";
+    case NetError::OutOfMemory: return "OutOfMemory";
+  }
+  return "Unknown";
+}
 
 }  // namespace net

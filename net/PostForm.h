@@ -9,6 +9,8 @@
 
 namespace net {
 
-int PostForm(const std::string& url, const NameValueList* list, std::string& responseText) noexcept;
+// `outcome`, when given, says what became of the post (HttpComm.h).
+int PostForm(const std::string& url, const NameValueList* list, std::string& responseText,
+             PostOutcome* outcome = nullptr) noexcept;
 
 }  // namespace net

@@ -72,6 +72,26 @@ check_dist() {
   python3 "$ROOT/tests/dist/check_archive.py" "$zip"
 }
 
+# The archive as a CMake host takes it (tests/dist/check_cmake_package.sh): found by
+# find_package in both bitnesses, the DLL copied beside the host, the hosts this machine can
+# run shown under Wine.
+check_cmake_package() {
+  local zip rc
+  zip=$(make_dist) || return 1
+  start_display || { echo "dist: no display for the CMake package's hosts" >&2; return 1; }
+  QZ_WINDOWS_BUILDS="$QZ_WINDOWS_BUILDS" "$ROOT/tests/dist/check_cmake_package.sh" "$zip"; rc=$?
+  local preset
+  for preset in $QZ_WINDOWS_BUILDS; do wine_session_end "$preset"; done
+  stop_display
+  return $rc
+}
+
+# The archive signed with a throwaway certificate (tests/dist/check_signed_dist.sh).
+check_signed_dist() {
+  make_dist >/dev/null || return 1
+  "$ROOT/tests/dist/check_signed_dist.sh"
+}
+
 # Counts of one ctest run, read from its JUnit report: "tests failures skipped".
 junit_counts() {
   python3 - "$1" <<'PY'
@@ -146,6 +166,8 @@ cmd_test() {
     esac
   done
   step "release archive (contents, reproducible)" check_dist
+  step "release archive signed with a test certificate" check_signed_dist
+  step "release archive as a CMake package" check_cmake_package
   step "fuzz build" configure_build fuzz fuzzers
   step "fuzz smoke" "$ROOT/tools/fuzz.sh" 10
   rm -rf "$junit"

@@ -7,7 +7,8 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 PACKAGES=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 libz-mingw-w64-dev wine wine32:i386 wine64
           xvfb xauth fonts-wqy-microhei googletest cmake ninja-build zlib1g-dev libpng-dev
-          clang libclang-rt-14-dev llvm lld locales imagemagick python3 x11-utils)
+          clang libclang-rt-14-dev llvm lld locales imagemagick python3 x11-utils
+          osslsigncode openssl)
 
 as_root() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
 

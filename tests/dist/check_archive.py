@@ -5,7 +5,10 @@
   0644 and no folder entries (what makes the bytes reproducible);
 - SHA256SUMS lists every other file and verifies;
 - the name carries the version of the DLL's version record;
-- the header is login/QZUserSysLogin.h, each DLL the build's (its machine, no time stamp);
+- the header is login/QZUserSysLogin.h, each DLL the build's (its machine, no time stamp),
+  or, in a signed archive, the build's with an Authenticode signature added (both DLLs or
+  neither);
+- the CMake package: the config file is cmake/package's, the version file carries the version;
 - the .def files name the export (32-bit: decorated, for dlltool -k), the MinGW import
   libraries list the call symbol and its __imp_ pointer, the MSVC ones pass
   check_import_lib.py;
@@ -28,12 +31,13 @@ LAYOUT = ["include/QZUserSysLogin.h"]
 for folder in ("x86", "x64"):
     LAYOUT += [f"{folder}/QZUserSysLogin.dll", f"{folder}/QZUserSysLogin.lib",
                f"{folder}/libQZUserSysLogin.dll.a", f"{folder}/QZUserSysLogin.def"]
-LAYOUT += ["README-host.md", "SHA256SUMS"]
+LAYOUT += ["cmake/QZUserSysLoginConfig.cmake", "cmake/QZUserSysLoginConfigVersion.cmake",
+           "README-host.md", "SHA256SUMS"]
 BUILDS = {"x86": ("win32", 0x014C, "_ActiveLogin@0", "ActiveLogin@0 @1"),
           "x64": ("win64", 0x8664, "ActiveLogin", "ActiveLogin @1")}
 # What README-host.md must speak of (the issue's list), by a word each.
 TOPICS = ["ActiveLogin", "thread", "Screen readers", "keyboard", "code page", "dpi", "usermgr.dll",
-          "Windows 7", "x86/", "x64/"]
+          "Windows 7", "x86/", "x64/", "find_package", "OutputDebugStringW"]
 
 problems = []
 
@@ -52,6 +56,22 @@ def gnu_archive_symbols(data):
     body = data[68:68 + size]
     count = struct.unpack(">I", body[:4])[0]
     return {n.decode("ascii") for n in body[4 + 4 * count:].split(b"\0")[:count]}
+
+
+def signed_and_unsigned(dll):
+    """(whether the PE file carries a certificate table, its bytes as they were before signing,
+    as far as Authenticode hashes them: the check sum and the certificate table's entry zeroed,
+    the table and the padding before it left out)."""
+    pe = struct.unpack_from("<I", dll, 0x3C)[0]
+    optional = pe + 24
+    magic = struct.unpack_from("<H", dll, optional)[0]
+    directories = optional + (96 if magic == 0x10B else 112)
+    security = directories + 4 * 8
+    table_offset, table_size = struct.unpack_from("<II", dll, security)
+    body = bytearray(dll[:table_offset] if table_size else dll)
+    body[optional + 64:optional + 68] = bytes(4)
+    body[security:security + 8] = bytes(8)
+    return table_size != 0, bytes(body).rstrip(b"\0")
 
 
 def main():
@@ -84,15 +104,23 @@ def main():
 
     with open(os.path.join(ROOT, "login", "QZUserSysLogin.h"), "rb") as f:
         expect(files["include/QZUserSysLogin.h"] == f.read(), "the header is not login/QZUserSysLogin.h")
+    signed_dlls = []
     for folder, (build, machine, symbol, def_line) in BUILDS.items():
         dll = files[f"{folder}/QZUserSysLogin.dll"]
         found_machine, stamp = dist.pe_machine_and_stamp(dll)
         expect(found_machine == machine, f"{folder}/QZUserSysLogin.dll is for machine {found_machine:#06x}")
         expect(stamp == 0, f"{folder}/QZUserSysLogin.dll carries a link time stamp {stamp:#x}")
+        signed, unsigned_body = signed_and_unsigned(dll)
+        signed_dlls.append(signed)
         built = os.path.join(ROOT, "build", build, "QZUserSysLogin.dll")
         if os.path.exists(built):
             with open(built, "rb") as f:
-                expect(dll == f.read(), f"{folder}/QZUserSysLogin.dll is not the {build} build's")
+                built_dll = f.read()
+            if signed:
+                expect(unsigned_body == signed_and_unsigned(built_dll)[1],
+                       f"{folder}/QZUserSysLogin.dll is not the {build} build's, signed")
+            else:
+                expect(dll == built_dll, f"{folder}/QZUserSysLogin.dll is not the {build} build's")
         definition = files[f"{folder}/QZUserSysLogin.def"].decode("ascii").splitlines()
         expect("LIBRARY QZUserSysLogin.dll" in definition and f"  {def_line}" in definition,
                f"{folder}/QZUserSysLogin.def does not list '{def_line}' for QZUserSysLogin.dll: {definition}")
@@ -103,6 +131,15 @@ def main():
             check_import_lib.check(files[f"{folder}/QZUserSysLogin.lib"], folder)
         except check_import_lib.Mismatch as e:
             problems.append(f"{folder}/QZUserSysLogin.lib: {e}")
+
+    expect(len(set(signed_dlls)) == 1, "one DLL is signed and the other is not")
+
+    with open(os.path.join(ROOT, "cmake", "package", "QZUserSysLoginConfig.cmake"), "rb") as f:
+        expect(files["cmake/QZUserSysLoginConfig.cmake"] == f.read(),
+               "cmake/QZUserSysLoginConfig.cmake is not cmake/package's")
+    version_file = files["cmake/QZUserSysLoginConfigVersion.cmake"].decode("utf-8")
+    expect(f'set(PACKAGE_VERSION "{version}")' in version_file and "@" not in version_file,
+           f"cmake/QZUserSysLoginConfigVersion.cmake does not set the version {version}")
 
     host = files["README-host.md"].decode("utf-8")
     title = f"# Hosting QZUserSysLogin.dll {version}\n\n"
@@ -121,7 +158,8 @@ def report(path):
             print(f"check_archive: {p}", file=sys.stderr)
         return 1
     print(f"check_archive: {path}: {len(LAYOUT)} files as laid out, SHA256SUMS verifies, "
-          "import libraries bind the export, README-host.md is the README's section")
+          "import libraries bind the export, the CMake package's files are there, "
+          "README-host.md is the README's section")
     return 0
 
 

@@ -2,6 +2,7 @@
 // becomes, redirects and the waits, all on a virtual clock.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,56 @@ TEST(Outcome, BadUrlsFail) {
     net.Add().Send("HTTP/1.0 200 OK\r\n\r\n").Close();
     EXPECT_EQ(Post(net, nullptr, url).status, 404) << url;
     EXPECT_EQ(net.opened, 0u) << url;
+  }
+}
+
+// What the field trace reads of a post: the status, the error that ended it, the answer's
+// byte count, the redirects followed and the time on the post's own clock.
+TEST(Outcome, TellsWhatBecameOfThePost) {
+  const std::string moved = "HTTP/1.0 302 Found\r\nLocation: /qzus/next.html\r\nContent-Length: 0\r\n\r\n";
+  const struct {
+    const char* name;
+    std::function<void(Network&)> script;
+    int status;
+    NetError error;
+    std::size_t bytes;
+    int redirects;
+    std::int64_t elapsedMs;
+  } cases[] = {
+      {"200 with a body", [](Network& n) { n.Add().Pause(40).Send("HTTP/1.0 200 OK\r\n\r\nwelcome").Close(); },
+       200, NetError::None, 7, 0, 40},
+      {"nothing listening", [](Network&) {}, -1, NetError::ConnectRefused, 0, 0, 0},
+      {"500 fails by its status", [](Network& n) { n.Add().Send("HTTP/1.0 500 E\r\nContent-Length: 3\r\n\r\nbad").Close(); },
+       500, NetError::FailureStatus, 0, 0, 0},
+      {"two redirects followed",
+       [&](Network& n) {
+         n.Add().Send(moved).Close();
+         n.Add().Send(moved).Close();
+         n.Add().Send("HTTP/1.0 200 OK\r\n\r\nok").Close();
+       },
+       200, NetError::None, 2, 2, 0},
+      {"a redirect off the service refused after one followed",
+       [&](Network& n) {
+         n.Add().Send(moved).Close();
+         n.Add().Send("HTTP/1.0 302 Found\r\nLocation: http://127.0.0.2:18611/\r\n\r\n").Close();
+       },
+       302, NetError::ForeignRedirect, 0, 1, 0},
+      // The reader takes expired waits for empty lines: an answer without a status line.
+      {"silent service", [](Network& n) { n.Add().Silence(); }, -1, NetError::FailureStatus, 0, 0,
+       3 * netlimits::kReadTimeoutMs},
+  };
+  for (const auto& c : cases) {
+    Network net;
+    c.script(net);
+    const NameValueList list = Login("abcd", "abcdef");
+    std::string text;
+    PostOutcome outcome;
+    PostFormOver(net.MakeConnector(), kUrl, &list, text, net.MakeClock(), &outcome);
+    EXPECT_EQ(outcome.status, c.status) << c.name;
+    EXPECT_STREQ(NetErrorName(outcome.error), NetErrorName(c.error)) << c.name;
+    EXPECT_EQ(outcome.bytes, c.bytes) << c.name;
+    EXPECT_EQ(outcome.redirects, c.redirects) << c.name;
+    EXPECT_EQ(outcome.elapsedMs, c.elapsedMs) << c.name;
   }
 }
 
