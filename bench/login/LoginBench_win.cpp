@@ -32,21 +32,33 @@ bool LooksPainted(HWND window) {
 }
 
 // Time from `start` until the dialog-sized window of this thread is visible and painted.
-double MillisToPainted(const std::function<void()>& start, const std::function<void(HWND)>& end) {
+// `what` names the window; a window that does not show, paint or end within 30 s ends the
+// benchmark, saying which of these it waited for.
+double MillisToPainted(const std::string& what, const std::function<void()>& start,
+                       const std::function<void(HWND)>& end) {
+  Watchdog dog(30000, "login_bench, " + what);
+  dog.Waiting(what + " to be visible and painted");
   const DWORD caller = GetCurrentThreadId();
   double ms = -1;
   Clock::time_point t0;
   std::thread watcher([&] {
     HWND found = nullptr;
+    bool painted = false;
     // Polled every millisecond: the figures are a few tens of milliseconds.
     const auto deadline = Clock::now() + std::chrono::seconds(20);
     while (Clock::now() < deadline) {
       found = FindLoginDialog(caller);
-      if (found && LooksPainted(found)) break;
+      if (found && (painted = LooksPainted(found))) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-    if (found) end(found);
+    if (!found) {
+      dog.Waiting(what + " to be visible (none appeared in 20 s)");
+      return;
+    }
+    dog.Waiting(painted ? "the call to return after WM_CLOSE to " + what
+                        : "the call to return after WM_CLOSE to " + what + ", never painted in 20 s");
+    end(found);
   });
   std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the watcher is polling by now
   t0 = Clock::now();
@@ -110,7 +122,8 @@ double Median(std::vector<double> v) {
 }  // namespace
 
 int main() {
-  Watchdog dog(300000, "login benchmark");
+  // Each window has its own 30 s watchdog (MillisToPainted); this one only covers the rest.
+  Watchdog dog(120000, "login benchmark");
   LoginLibrary dll;
   const LoginLibrary::ActiveLoginFn entry = dll.ActiveLogin();
   if (!entry) {
@@ -121,8 +134,8 @@ int main() {
   std::vector<double> login, bare;
   for (int i = 0; i < kRuns; ++i) {
     // Alternate, so that a slow phase of the machine hits both alike.
-    login.push_back(MillisToPainted([&] { entry(); }, closeIt));
-    bare.push_back(MillisToPainted(ShowBarePopup, closeIt));
+    login.push_back(MillisToPainted("login dialog " + std::to_string(i + 1), [&] { entry(); }, closeIt));
+    bare.push_back(MillisToPainted("bare pop-up " + std::to_string(i + 1), ShowBarePopup, closeIt));
   }
   const double l = Median(login), b = Median(bare);
   std::printf("runs %d\n", kRuns);
