@@ -4,7 +4,14 @@
 // and closes it with WM_CLOSE, or by bringing another window to the front, at varied moments:
 // before the first paint, right after a focus move is sent, in the middle of one.
 //
-//   dialog_stress.exe [cycles] [--stage-ms N]   (default 500 cycles, 30000 ms per stage)
+//   dialog_stress.exe [cycles] [--stage-ms N] [--read-screen]
+//     (default 500 cycles, 30000 ms per cycle)
+// The driver waits for the dialog through the window system's state (visible, in front,
+// focus), never by reading the screen: under Wine a second thread reading the screen while
+// the dialog's thread makes its first use of an X extension can hang both in libX11
+// (tests/notes/wine-x11-deadlock). --read-screen waits for the painted dialog on the screen
+// as well (login_bench's test, from this process), to show that hang; with
+// QZ_NO_SHAPE_PRIMER=1 it comes within a few dozen processes.
 //
 // Every step waits for a condition; a step that has not come true within its limit is a
 // hang: the program says which cycle and what it waited for (with QZ_HANG_BACKTRACE set,
@@ -78,7 +85,7 @@ bool LooksPainted(HWND window) {
 // How a cycle moves the focus and ends the dialog.
 enum class Scenario {
   kCloseAtOnce,         // WM_CLOSE as soon as the window is visible (before its first paint)
-  kCloseWhenPainted,    // what login_bench does
+  kCloseWhenReady,      // in front with the focus in the user box (painted, with --read-screen)
   kTabThereAndBack,     // Tab to the password box, Shift+Tab back, each waited for, then close
   kCloseAfterTab,       // Tab sent, WM_CLOSE posted at once: the close meets the focus move
   kTabAfterClose,       // WM_CLOSE posted, Tab sent at once: the focus move meets the close
@@ -91,7 +98,7 @@ enum class Scenario {
 const char* Name(Scenario s) {
   switch (s) {
     case Scenario::kCloseAtOnce: return "close at once";
-    case Scenario::kCloseWhenPainted: return "close when painted";
+    case Scenario::kCloseWhenReady: return "close when ready";
     case Scenario::kTabThereAndBack: return "tab there and back";
     case Scenario::kCloseAfterTab: return "close right after tab";
     case Scenario::kTabAfterClose: return "tab right after close";
@@ -129,6 +136,8 @@ struct Run {
   bool FocusIs(HWND w) { return FocusOfThread(caller) == w; }
 };
 
+bool g_read_screen = false;
+
 void Drive(Run& run, Scenario scenario) {
   HWND dialog = nullptr;
   if (!run.Step("the dialog's window to be visible", [&] {
@@ -142,14 +151,15 @@ void Drive(Run& run, Scenario scenario) {
     close();
     return;
   }
-  if (!run.Step("the dialog to be painted", [&] { return LooksPainted(dialog) || run.returned.load(); })) return;
+  if (g_read_screen &&
+      !run.Step("the dialog to be painted", [&] { return LooksPainted(dialog) || run.returned.load(); }))
+    return;
   HWND user = EditBox(dialog, 0), password = EditBox(dialog, 1);
-  if (scenario != Scenario::kCloseWhenPainted &&
-      !run.Step("the dialog to be the foreground window with the focus in the user box",
-                [&] { return GetForegroundWindow() == dialog && run.FocusIs(user); }))
+  if (!run.Step("the dialog to be the foreground window with the focus in the user box",
+                [&] { return (GetForegroundWindow() == dialog && run.FocusIs(user)) || run.returned.load(); }))
     return;
   switch (scenario) {
-    case Scenario::kCloseWhenPainted:
+    case Scenario::kCloseWhenReady:
       break;
     case Scenario::kTabThereAndBack:
       PressKey(VK_TAB);
@@ -221,7 +231,9 @@ int main(int argc, char** argv) {
   int cycles = 500;
   DWORD stageMs = 30000;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--stage-ms") == 0 && i + 1 < argc)
+    if (std::strcmp(argv[i], "--read-screen") == 0)
+      g_read_screen = true;
+    else if (std::strcmp(argv[i], "--stage-ms") == 0 && i + 1 < argc)
       stageMs = static_cast<DWORD>(std::atoi(argv[++i]));
     else
       cycles = std::max(1, std::atoi(argv[i]));
