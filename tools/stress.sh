@@ -9,8 +9,11 @@
 #             coming to the front, at varied moments (before the first paint, right after a
 #             focus move, in the middle of one); 65 dialogs a round by default, 2080 in all.
 # A fresh process each time matters: the Wine hang this hunts for (tests/notes/wine-x11-deadlock)
-# can only come at the first dialog of a process. QZ_NO_SHAPE_PRIMER=1 runs the programs
-# without the test host's guard against it (PrimeWindowShapes), to see it happen.
+# can only come at the first dialog of a process, with a second thread of it reading the
+# screen. The programs read the screen from a process of their own, or not at all; to see
+# the hang happen, QZ_STRESS_READ_SCREEN=1 has dialog_stress read it from its driver thread
+# (--read-screen), and QZ_NO_X_PRIMER=1 leaves out the test host's guard
+# (PrimeXExtensions): with both, about one process in ten hangs.
 # Needs the build's targets (cmake --build --preset <build> --target login_bench access_bench
 # dialog_stress) and its Wine prefix (./dev setup). Runs on a private Xvfb. Every program gives
 # up on a step after at most 30 s, says what it waited for, and prints the backtraces of its
@@ -46,7 +49,11 @@ for ((r = 1; r <= ROUNDS; r++)); do
   for exe in access_bench login_bench dialog_stress; do
     log="$LOGS/round$r-$exe.log"
     case $exe in access_bench) n=10 ;; login_bench) n=15 ;; *) n=$CYCLES ;; esac
-    if [ $exe = dialog_stress ]; then run "$log" "./$exe.exe" "$CYCLES"; else run "$log" "./$exe.exe"; fi
+    if [ $exe = dialog_stress ]; then
+      run "$log" "./$exe.exe" "$CYCLES" ${QZ_STRESS_READ_SCREEN:+--read-screen}
+    else
+      run "$log" "./$exe.exe"
+    fi
     rc=$?
     processes=$((processes + 1))
     if [ $rc = 0 ]; then
@@ -58,7 +65,7 @@ for ((r = 1; r <= ROUNDS; r++)); do
   done
 done
 ( QZ_WINE_ARCH=$BUILD; source "$ROOT/tools/wineenv.sh"; qz_wineserver -w )
-echo "stress $BUILD${QZ_NO_SHAPE_PRIMER:+ (no shape primer)}: $ROUNDS rounds, $processes processes;" \
+echo "stress $BUILD${QZ_STRESS_READ_SCREEN:+ (screen read in-process)}${QZ_NO_X_PRIMER:+ (no X primer)}: $ROUNDS rounds, $processes processes;" \
      "$dialogs dialogs ended normally; $failed process(es) failed or hung; $(( $(date +%s) - start )) s; logs in $LOGS"
 for f in "${failures[@]}"; do echo "  FAILED: $f"; done
 [ $failed = 0 ]

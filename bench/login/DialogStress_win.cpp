@@ -11,7 +11,7 @@
 // the dialog's thread makes its first use of an X extension can hang both in libX11
 // (tests/notes/wine-x11-deadlock). --read-screen waits for the painted dialog on the screen
 // as well (login_bench's test, from this process), to show that hang; with
-// QZ_NO_SHAPE_PRIMER=1 it comes within a few dozen processes.
+// QZ_NO_X_PRIMER=1 it comes within a few dozen processes.
 //
 // Every step waits for a condition; a step that has not come true within its limit is a
 // hang: the program says which cycle and what it waited for (with QZ_HANG_BACKTRACE set,
@@ -263,7 +263,9 @@ int main(int argc, char** argv) {
   std::vector<double> callMs;
   const double start = NowMs();
   for (int cycle = 0; cycle < cycles; ++cycle) {
-    const Scenario scenario = static_cast<Scenario>(cycle % kinds);
+    // Reading the screen, the first dialog of the process waits for its painting (the
+    // moment the hang can come), so the round starts with closing it when ready.
+    const Scenario scenario = static_cast<Scenario>((cycle + (g_read_screen ? 1 : 0)) % kinds);
     Run run(clock, caller);
     run.cycle = cycle;
     clock.Begin(cycle, "ActiveLogin to return");

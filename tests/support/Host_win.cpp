@@ -49,9 +49,10 @@ std::string CountedLoginDllPath() {
 }
 
 LoginLibrary::LoginLibrary(const std::string& path) {
-  // The process's first X shape made now, before any thread of the test reads the screen
-  // while a dialog starts (a deadlock of Wine's X connection otherwise: WinHarness.h).
-  PrimeWindowShapes();
+  // The process's first uses of X extensions made now, before any thread of the test reads
+  // the screen while a dialog starts (a deadlock of Wine's X connection otherwise:
+  // WinHarness.h).
+  PrimeXExtensions();
   if (path.empty()) {
     error_ = "this build has no QZUserSysLogin target";
     return;

@@ -60,15 +60,16 @@ struct Watchdog::Step {
 };
 
 namespace {
-// The message every give-up prints, then the backtraces when asked for, then the end.
-[[noreturn]] void EndStuckProcess(const std::string& message) {
-  std::fprintf(stderr, "\n%s\n", message.c_str());
+// The message every give-up prints, then the backtraces when asked for, then the end. It
+// allocates nothing: a stuck thread may hold the heap.
+[[noreturn]] void EndStuckProcess(const char* message) {
+  std::fprintf(stderr, "\n%s\n", message);
   std::fflush(stderr);
   std::fflush(stdout);
   const char* backtrace = std::getenv("QZ_HANG_BACKTRACE");
   if (backtrace && *backtrace && std::strcmp(backtrace, "0") != 0) {
     if (!PrintBacktraces()) std::fprintf(stderr, "(no backtrace: winedbg could not be started)\n");
-    std::fprintf(stderr, "%s\n", message.c_str());  // again, after the long backtrace
+    std::fprintf(stderr, "%s\n", message);  // again, after the long backtrace
     std::fflush(stderr);
   }
   // A stuck dialog may hold the loader lock or a modal loop: end the process outright.
@@ -83,15 +84,15 @@ Watchdog::Watchdog(DWORD deadlineMs, std::string what)
   deadlineMs = Scaled(deadlineMs);
   thread_ = std::thread([cancel, deadlineMs, what = std::move(what), step = step_] {
     if (WaitForSingleObject(cancel, deadlineMs) == WAIT_OBJECT_0) return;
-    std::string waiting;
+    char waiting[512] = "";
     {
       std::lock_guard<std::mutex> lock(step->mutex);
-      waiting = step->text;
+      if (!step->text.empty()) std::snprintf(waiting, sizeof waiting, " (it was waiting for %s)", step->text.c_str());
     }
-    char text[160];
-    std::snprintf(text, sizeof text, "' did not finish within %lu ms; failing the test",
-                  static_cast<unsigned long>(deadlineMs));
-    EndStuckProcess("WATCHDOG: '" + what + text + (waiting.empty() ? "" : " (it was waiting for " + waiting + ")"));
+    char message[1024];
+    std::snprintf(message, sizeof message, "WATCHDOG: '%s' did not finish within %lu ms; failing the test%s",
+                  what.c_str(), static_cast<unsigned long>(deadlineMs), waiting);
+    EndStuckProcess(message);
   });
 }
 
@@ -106,7 +107,9 @@ Watchdog::~Watchdog() {
 }
 
 void GiveUp(const std::string& who, const std::string& what) {
-  EndStuckProcess(who + ": gave up waiting for " + what);
+  char message[1024];
+  std::snprintf(message, sizeof message, "%s: gave up waiting for %s", who.c_str(), what.c_str());
+  EndStuckProcess(message);
 }
 
 bool PrintBacktraces() {
@@ -130,9 +133,10 @@ bool PrintBacktraces() {
     si.hStdInput = input.get();
     si.hStdOutput = GetStdHandle(STD_ERROR_HANDLE);
     si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-    std::string command = "winedbg.exe " + std::to_string(GetCurrentProcessId());
+    char command[64];
+    std::snprintf(command, sizeof command, "winedbg.exe %lu", static_cast<unsigned long>(GetCurrentProcessId()));
     PROCESS_INFORMATION pi{};
-    started = input && CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
+    started = input && CreateProcessA(nullptr, command, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
     if (started) {
       UniqueKernelHandle process(pi.hProcess), thread(pi.hThread);
       if (WaitForSingleObject(process.get(), 60000) != WAIT_OBJECT_0) TerminateProcess(process.get(), 1);

@@ -67,17 +67,17 @@ class Watchdog {
 // (winedbg attached to the process); false when it could not be started (not under Wine).
 bool PrintBacktraces();
 
-// Under Wine, the threads of a process draw through one shared X connection, and the
-// process's first colour-keyed layered window (the dialog) makes the connection's first X
-// shape request, a round trip. Should another thread read the screen (GetPixel, BitBlt from
-// the screen) at that moment while the X server reports one of the errors Wine ignores
-// (the edit boxes' drawing makes some), both threads stay waiting in libX11 for good
-// (tests/notes/wine-x11-deadlock). Showing a small colour-keyed layered pop-up of the
-// calling thread until it is drawn makes that first shape request while no other thread is
-// in X; later ones need no answer from the server. Once per process (LoginLibrary calls it);
-// QZ_NO_SHAPE_PRIMER=1 leaves it out (tools/stress.sh shows the hang that way). True when
-// the pop-up was drawn.
-bool PrimeWindowShapes();
+// Under Wine, the threads of a process draw through one shared X connection. The first use
+// of an X extension on it is a round trip: the process's first colour-keyed layered window
+// (the dialog) makes the first X shape, the first cursor set makes the first XFIXES request.
+// Should another thread read the screen (GetPixel, BitBlt from the screen) at that moment
+// while the X server reports one of the errors Wine ignores (the edit boxes' drawing makes
+// some), both threads stay waiting in libX11 for good (tests/notes/wine-x11-deadlock).
+// Showing a small colour-keyed layered pop-up of the calling thread under the pointer until
+// it is drawn and has set its cursor makes both first uses while no other thread is in X.
+// Once per process (LoginLibrary calls it); QZ_NO_X_PRIMER=1 leaves it out
+// (tools/stress.sh shows the hang that way). True when both were seen done.
+bool PrimeXExtensions();
 
 // ---- input ---------------------------------------------------------------------------
 

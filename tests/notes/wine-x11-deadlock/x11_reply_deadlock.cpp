@@ -8,7 +8,9 @@
 //
 //   x11_reply_deadlock.exe [--no-reader] [--no-layered] [--no-edit] [--primed]
 // --primed first shows a colour-keyed layered pop-up alone (no edit box, no reader) until it
-// has been drawn, so that the process's first X shape is made while nothing else runs.
+// has been drawn, so that the process's first X shape is made while nothing else runs;
+// --primed-cursor also puts that pop-up under the pointer, with a cursor of its class, until
+// it has been asked for its cursor (the process's first X cursor: the XFIXES extension).
 // Exit 0: the window came and went; exit 3: the pop-up's thread did not come back within
 // 20 s (a hang; the process ends itself).
 #include <windows.h>
@@ -21,9 +23,13 @@
 namespace {
 
 std::atomic<bool> g_done{false};
+bool g_cursor_asked = false;
 
 LRESULT CALLBACK PopupProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
+    case WM_SETCURSOR:
+      g_cursor_asked = true;
+      break;
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(hwnd, &ps);
@@ -46,12 +52,13 @@ LRESULT CALLBACK PopupProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool reader = true, layered = true, edit = true, primed = false;
+  bool reader = true, layered = true, edit = true, primed = false, primedCursor = false;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--no-reader")) reader = false;
     if (!std::strcmp(argv[i], "--no-layered")) layered = false;
     if (!std::strcmp(argv[i], "--no-edit")) edit = false;
     if (!std::strcmp(argv[i], "--primed")) primed = true;
+    if (!std::strcmp(argv[i], "--primed-cursor")) primed = primedCursor = true;
   }
   std::thread watchdog([] {
     for (int i = 0; i < 2000 && !g_done.load(); ++i) Sleep(10);
@@ -68,17 +75,26 @@ int main(int argc, char** argv) {
   RegisterClassW(&wc);
   MSG msg;
   if (primed) {
+    POINT at{0, 0};
+    if (primedCursor) {
+      GetCursorPos(&at);
+      at.x -= 20;
+      at.y -= 20;
+    }
     HWND first = CreateWindowExW(WS_EX_LAYERED | WS_EX_TOPMOST | WS_EX_NOACTIVATE, wc.lpszClassName, L"primer",
-                                 WS_POPUP, 0, 0, 40, 40, nullptr, nullptr, wc.hInstance, nullptr);
+                                 WS_POPUP, at.x, at.y, 40, 40, nullptr, nullptr, wc.hInstance, nullptr);
     SetLayeredWindowAttributes(first, RGB(255, 0, 255), 0, LWA_COLORKEY);
     ShowWindow(first, SW_SHOWNOACTIVATE);
     UpdateWindow(first);
     HDC screen = GetDC(nullptr);
-    for (int i = 0; i < 500 && GetPixel(screen, 5, 5) != RGB(0, 0, 0); ++i) {  // drawn: the black band
+    for (int i = 0; i < 500 && (GetPixel(screen, at.x + 5, at.y + 5) != RGB(0, 0, 0) ||
+                                (primedCursor && !g_cursor_asked));
+         ++i) {  // drawn: the black band; asked for its cursor
       while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
       MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
     }
     ReleaseDC(nullptr, screen);
+    if (primedCursor && !g_cursor_asked) std::fprintf(stderr, "primer: never asked for its cursor\n");
     DestroyWindow(first);
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
   }
