@@ -13,10 +13,11 @@
 // as well (login_bench's test, from this process), to show that hang; with
 // QZ_NO_X_PRIMER=1 it comes within a few dozen processes.
 //
-// Every step waits for a condition; a step that has not come true within its limit is a
-// hang: the program says which cycle and what it waited for (with QZ_HANG_BACKTRACE set,
-// the backtraces of its threads follow) and exits with code 3. tools/stress.sh runs
-// it for both builds next to the benchmarks' own sequence; it is not part of ./dev test.
+// Every step waits for a condition. A step that has not come true in 8 s (a key lost) is
+// counted as a slip and the cycle goes on to close; a cycle that has not ended within its
+// limit is a hang: the program says which cycle and what it waited for (with
+// QZ_HANG_BACKTRACE set, the backtraces of its threads follow) and exits with code 3. tools/stress.sh runs
+// it, for either build, next to the benchmarks' own sequence; it is not part of ./dev test.
 #include <windows.h>
 
 #include <algorithm>
