@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Stress run of the login dialog under Wine, by hand (not part of ./dev test: minutes long):
+# Stress run of the login dialog under Wine, by hand (minutes long; ./dev test runs only a
+# short dialog_stress, the test login_dialog_cycles):
 #   tools/stress.sh [build] [rounds] [cycles]
 #     build   win32 or win64 (default win64)
 #     rounds  (default 32) times these three programs run, each a process of its own:

@@ -17,7 +17,8 @@
 // counted as a slip and the cycle goes on to close; a cycle that has not ended within its
 // limit is a hang: the program says which cycle and what it waited for (with
 // QZ_HANG_BACKTRACE set, the backtraces of its threads follow) and exits with code 3. tools/stress.sh runs
-// it, for either build, next to the benchmarks' own sequence; it is not part of ./dev test.
+// it, for either build, next to the benchmarks' own sequence, by hand; ./dev test runs 80
+// cycles of it (login_dialog_cycles).
 #include <windows.h>
 
 #include <algorithm>
