@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
 # Runs every benchmark program: native ones directly, Windows ones under Wine with a display
 # for the build this machine can run (QZ_BENCH_BUILD: win32 or win64). Each prints its own
-# figures; nothing here judges them.
+# figures; nothing here judges them. A benchmark that fails or gives up (its watchdogs end a
+# wait for the dialog within 30 s, saying what they waited for, with the backtraces of its
+# threads) is named in the summary at the end; the others' figures are printed all the same.
+# tools/stress.sh, run by hand, repeats the dialog's benchmarks many times to catch a hang.
 set -uo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$ROOT/tools/xvfb.sh"
 BUILD=${QZ_BENCH_BUILD:-win32}
 shopt -s nullglob
 status=0
+failed=()
+# Under Wine, a benchmark that gives up prints its threads' backtraces (winedbg).
+export QZ_HANG_BACKTRACE="${QZ_HANG_BACKTRACE-1}"
 
 # Size and imports of each DLL, read from its file: both builds, whatever runs here.
 echo "=== DLL size and imports"
@@ -23,14 +29,22 @@ done
 
 for bin in "$ROOT"/build/native/bench/*/*_bench; do
   echo "=== $(basename "$bin") (native)"
-  "$bin" || status=1
+  "$bin"; rc=$?
+  [ $rc = 0 ] || { status=1; failed+=("$(basename "$bin") (native, exit $rc)"); }
 done
 export QZ_WINE_ARCH=$BUILD
 start_display || exit 1
 trap 'stop_display' EXIT
 for bin in "$ROOT"/build/$BUILD/bench/*/*_bench.exe; do
   echo "=== $(basename "$bin") ($BUILD, Wine)"
-  (cd "$(dirname "$bin")" && "$ROOT/tools/wine-run.sh" "$BUILD" "$bin") || status=1
+  (cd "$(dirname "$bin")" && "$ROOT/tools/wine-run.sh" "$BUILD" "$bin"); rc=$?
+  [ $rc = 0 ] || { status=1; failed+=("$(basename "$bin" .exe) ($BUILD, Wine, exit $rc)"); }
 done
 ( source "$ROOT/tools/wineenv.sh"; qz_wineserver -w )
+echo "=== summary"
+if [ ${#failed[@]} = 0 ]; then
+  echo "every benchmark ended normally"
+else
+  for f in "${failed[@]}"; do echo "FAILED: $f: gave up or failed; its figures above are missing or partial"; done
+fi
 exit $status

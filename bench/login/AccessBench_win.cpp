@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "Accessibility.h"
@@ -57,17 +58,26 @@ int main() {
   }
   Figures first, again, walk;
   for (int i = 0; i < kRuns; ++i) {
+    // Each dialog gives up within 30 s, naming the step: a request to the dialog's thread
+    // (the objects are its window's) waits as long as that thread does.
+    Watchdog each(30000, "access_bench, dialog " + std::to_string(i + 1));
+    each.Waiting("the login dialog to be visible");
     DialogSession session(library);
     HWND dialog = session.WaitForDialog();
+    each.Waiting("the login dialog to be the foreground window");
     if (!dialog || !WaitUntil([&] { return GetForegroundWindow() == dialog; })) continue;
+    each.Waiting("the dialog's accessible object (first request)");
     double start = NowMs();
     ComRef<IAccessible> a = FromWindow(dialog, OBJID_CLIENT);
     if (!a) continue;
     first.ms.push_back(NowMs() - start);
+    each.Waiting("the dialog's accessible object (later request)");
     start = NowMs();
     if (ComRef<IAccessible> b = FromWindow(dialog, OBJID_CLIENT)) again.ms.push_back(NowMs() - start);
+    each.Waiting("a walk of the dialog's accessible tree");
     start = NowMs();
     if (WalkTree(a.get())) walk.ms.push_back(NowMs() - start);
+    each.Waiting("the login dialog to end on WM_CLOSE");
   }
   first.Print("dialog object, first request");
   again.Print("dialog object, later request");

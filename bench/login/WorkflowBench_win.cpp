@@ -3,6 +3,7 @@
 //  - from Enter in the password box to the request's last byte at the service (goal: 20 ms).
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "FakeLoginService.h"
@@ -28,8 +29,10 @@ struct Figures {
 };
 
 // The dialog up, in front, focus in the user-name box.
-HWND OpenDialog(DialogSession& session) {
+HWND OpenDialog(DialogSession& session, Watchdog& dog) {
+  dog.Waiting("the login dialog to be visible");
   HWND dialog = session.WaitForDialog();
+  dog.Waiting("the login dialog in front with the focus in the user box");
   if (!dialog) return nullptr;
   HWND user = EditBox(dialog, 0);
   bool ready = WaitUntil(
@@ -39,8 +42,11 @@ HWND OpenDialog(DialogSession& session) {
 
 void MeasureForegroundSwitch(const LoginLibrary& library, Figures& figures) {
   for (int i = 0; i < kRuns; ++i) {
+    // Each dialog gives up within 30 s, naming the step it waited for.
+    Watchdog dog(30000, "workflow_bench, foreground switch " + std::to_string(i + 1));
     DialogSession session(library);
-    if (!OpenDialog(session)) continue;
+    if (!OpenDialog(session, dog)) continue;
+    dog.Waiting("ActiveLogin to return after another window came to the front");
     UniqueWindow other = CreatePlainWindow("another program", 700, 700, 300, 200);
     const double start = NowMs();
     SetForegroundWindow(other.get());
@@ -55,9 +61,11 @@ void MeasureEnterToWire(const LoginLibrary& library, Figures& figures) {
     return;
   }
   for (int i = 0; i < kRuns; ++i) {
+    Watchdog dog(30000, "workflow_bench, Enter to the wire " + std::to_string(i + 1));
     DialogSession session(library);
-    HWND dialog = OpenDialog(session);
+    HWND dialog = OpenDialog(session, dog);
     if (!dialog) continue;
+    dog.Waiting("the typed texts in the boxes, the request at the service and the dialog's end");
     HWND user = EditBox(dialog, 0), password = EditBox(dialog, 1);
     TypeText(L"abcd");
     WaitUntil([&] { return EditTextA(user) == "abcd"; });

@@ -28,12 +28,12 @@ void DialogTest::TearDown() {
   if (session_) {
     // The host finds its thread's DPI awareness as it left it (QZ_TEST_HOST=unaware: an
     // undeclared program's thread, unaware before and after).
-    CloseDialogUntil(session_->ThreadId(), [&] { return session_->Ended(); });
-    if (session_->Ended()) {
-      EXPECT_EQ(session_->AwarenessAfter(), session_->AwarenessBefore()) << "the host thread's DPI awareness changed";
-      if (UnawareHostRequested()) {
-        EXPECT_EQ(session_->AwarenessBefore(), kDpiUnaware);
-      }
+    if (!CloseDialogUntil(session_->ThreadId(), [&] { return session_->Ended(); }))
+      GiveUp(std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()),
+             "the login dialog to end on a close request (ActiveLogin did not return)");
+    EXPECT_EQ(session_->AwarenessAfter(), session_->AwarenessBefore()) << "the host thread's DPI awareness changed";
+    if (UnawareHostRequested()) {
+      EXPECT_EQ(session_->AwarenessBefore(), kDpiUnaware);
     }
   }
   session_.reset();

@@ -1,6 +1,9 @@
 // The test host's own parts, checked before the dialog tests rely on them.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 #include "FakeCompanion.h"
 #include "FakeLoginService.h"
 #include "UiTestHost.h"
@@ -116,9 +119,74 @@ TEST(Harness, FakeCompanionsExportWhatTheirNameSays) {
   }
 }
 
+// This program run again with `argument` (a stuck step, see main): its exit code and what it
+// wrote on stderr; exit code 0x100 when it did not end within 20 s.
+struct ChildRun {
+  DWORD exitCode = 0x100;
+  std::string stderrText;
+};
+
+ChildRun RunStuckChild(const char* argument) {
+  ChildRun run;
+  char dir[MAX_PATH], file[MAX_PATH], exe[MAX_PATH * 2] = {};
+  if (!GetTempPathA(sizeof dir, dir) || !GetTempFileNameA(dir, "qzs", 0, file)) return run;
+  GetModuleFileNameA(nullptr, exe, sizeof exe);
+  {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    UniqueFile err(CreateFileA(file, GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr));
+    if (!err) return run;
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    si.hStdOutput = err.get();
+    si.hStdError = err.get();
+    std::string command = std::string("\"") + exe + "\" " + argument;
+    PROCESS_INFORMATION pi{};
+    if (CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
+      UniqueKernelHandle process(pi.hProcess), thread(pi.hThread);
+      if (WaitForSingleObject(process.get(), 20000) == WAIT_OBJECT_0) GetExitCodeProcess(process.get(), &run.exitCode);
+      else TerminateProcess(process.get(), 1);
+    }
+  }
+  {
+    UniqueFile in(CreateFileA(file, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+    char buf[4096];
+    DWORD got = 0;
+    while (in && ReadFile(in.get(), buf, sizeof buf, &got, nullptr) && got > 0) run.stderrText.append(buf, got);
+  }
+  DeleteFileA(file);
+  return run;
+}
+
+// A stuck step ends its process (exit code 3) well before the program's last watchdog, with
+// a message naming what it waited for: never minutes of silence.
+TEST(Harness, AStuckWaitEndsTheProcessNamingItsStep) {
+  Watchdog dog(60000, "stuck children");
+  const ChildRun watched = RunStuckChild("--stuck-watchdog");
+  EXPECT_EQ(3u, watched.exitCode) << watched.stderrText;
+  EXPECT_NE(std::string::npos, watched.stderrText.find("'stuck dialog' did not finish")) << watched.stderrText;
+  EXPECT_NE(std::string::npos, watched.stderrText.find("waiting for the dialog to end on WM_CLOSE"))
+      << watched.stderrText;
+  const ChildRun given = RunStuckChild("--stuck-give-up");
+  EXPECT_EQ(3u, given.exitCode) << given.stderrText;
+  EXPECT_NE(std::string::npos, given.stderrText.find("test host: gave up waiting for the login dialog to end"))
+      << given.stderrText;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The stuck children of AStuckWaitEndsTheProcessNamingItsStep: a step that never ends.
+  if (argc > 1 && std::strcmp(argv[1], "--stuck-watchdog") == 0) {
+    qztest::Watchdog dog(300, "stuck dialog");
+    dog.Waiting("the dialog to end on WM_CLOSE");
+    qztest::UniqueKernelHandle never(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    WaitForSingleObject(never.get(), INFINITE);
+    return 0;
+  }
+  if (argc > 1 && std::strcmp(argv[1], "--stuck-give-up") == 0)
+    qztest::GiveUp("test host", "the login dialog to end on a close request");
   ::testing::InitGoogleTest(&argc, argv);
   qztest::Watchdog dog(110000, "workflow_harness");
   return RUN_ALL_TESTS();

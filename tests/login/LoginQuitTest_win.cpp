@@ -41,7 +41,8 @@ TEST(LoginQuit, EndsTheCallReachesTheHostAndEndsLaterDialogs) {
   std::thread helper([&] {
     if (WaitFor([&] { return returned.load(); })) return;
     neededHelp = true;
-    CloseDialogUntil(caller, [&] { return returned.load(); });
+    if (!CloseDialogUntil(caller, [&] { return returned.load(); }))
+      GiveUp("login quit test", "a later dialog to end on a close request");
   });
   entry();
   returned = true;

@@ -49,6 +49,10 @@ std::string CountedLoginDllPath() {
 }
 
 LoginLibrary::LoginLibrary(const std::string& path) {
+  // The process's first uses of X extensions made now, before any thread of the test reads
+  // the screen while a dialog starts (a deadlock of Wine's X connection otherwise:
+  // WinHarness.h).
+  PrimeXExtensions();
   if (path.empty()) {
     error_ = "this build has no QZUserSysLogin target";
     return;
@@ -127,11 +131,8 @@ DialogSession::~DialogSession() {
   if (!thread_.joinable()) return;
   leave_ = true;
   // A test that failed midway may leave a message box or the dialog up: dismiss and close.
-  if (!CloseDialogUntil(thread_id_.load(), [this] { return ended_.load(); })) {
-    std::fprintf(stderr, "\ntest host: the dialog did not end on a close request\n");
-    std::fflush(stderr);
-    TerminateProcess(GetCurrentProcess(), 3);
-  }
+  if (!CloseDialogUntil(thread_id_.load(), [this] { return ended_.load(); }))
+    GiveUp("test host", "the login dialog to end on a close request (ActiveLogin did not return)");
   thread_.join();
 }
 
@@ -167,7 +168,9 @@ void RunDialogOnThisThread(LoginLibrary::ActiveLoginFn activeLogin, const std::f
     HWND dialog = nullptr;
     WaitFor([&] { return (dialog = FindLoginDialog(caller)) != nullptr || returned.load(); });
     probe(dialog);
-    CloseDialogUntil(caller, [&] { return returned.load(); });
+    // A dialog that does not end is a stuck host thread: said now, not at the last watchdog.
+    if (!CloseDialogUntil(caller, [&] { return returned.load(); }))
+      GiveUp("test host", "the login dialog to end on a close request (ActiveLogin did not return)");
   });
   activeLogin();
   const int after = ThreadAwareness();

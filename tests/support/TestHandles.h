@@ -17,6 +17,13 @@ struct GdiTraits {
   static void Release(Handle h) { DeleteObject(h); }
 };
 using UniqueGdiObject = base::UniqueHandle<GdiTraits>;
+// A file opened with CreateFile (which fails with INVALID_HANDLE_VALUE, not null).
+struct FileTraits {
+  using Handle = HANDLE;
+  static Handle Invalid() { return INVALID_HANDLE_VALUE; }
+  static void Release(Handle h) { CloseHandle(h); }
+};
+using UniqueFile = base::UniqueHandle<FileTraits>;
 using base::UniqueKernelHandle;
 using base::UniqueMemoryDc;
 using base::UniqueModule;

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,18 +40,44 @@ bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = 10000);
 bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs = 10000);
 
 // Fails the process (message on stderr, exit code 3) unless destroyed before `deadlineMs`.
-// Nest freely: one per process in main and one per test is the usual pattern.
+// Nest freely: one per process in main and one per test is the usual pattern. Waiting()
+// names the step in progress, so the message says what was waited for. With
+// QZ_HANG_BACKTRACE set, the backtraces of the process's threads follow the message.
 class Watchdog {
  public:
   Watchdog(DWORD deadlineMs, std::string what);
   ~Watchdog();
   Watchdog(const Watchdog&) = delete;
   Watchdog& operator=(const Watchdog&) = delete;
+  void Waiting(std::string step);
 
  private:
+  struct Step;
+  std::shared_ptr<Step> step_;
   UniqueKernelHandle cancel_;
   std::thread thread_;
 };
+
+// Ends the process at once with exit code 3, after "`who`: gave up waiting for `what`" on
+// stderr (and the threads' backtraces, as the watchdog's): for a wait whose failure would
+// otherwise leave a stuck dialog to the process's last watchdog.
+[[noreturn]] void GiveUp(const std::string& who, const std::string& what);
+
+// Prints the backtrace of every thread of this process to stderr through Wine's debugger
+// (winedbg attached to the process); false when it could not be started (not under Wine).
+bool PrintBacktraces();
+
+// Under Wine, the threads of a process draw through one shared X connection. The first use
+// of an X extension on it is a round trip: the process's first colour-keyed layered window
+// (the dialog) makes the first X shape, the first cursor set makes the first XFIXES request.
+// Should another thread read the screen (GetPixel, BitBlt from the screen) at that moment
+// while the X server reports one of the errors Wine ignores (the edit boxes' drawing makes
+// some), both threads stay waiting in libX11 for good (tests/notes/wine-x11-deadlock).
+// Showing a small colour-keyed layered pop-up of the calling thread under the pointer until
+// it is drawn and has set its cursor makes both first uses while no other thread is in X.
+// Once per process (LoginLibrary calls it); QZ_NO_X_PRIMER=1 leaves it out
+// (tools/stress.sh shows the hang that way). True when both were seen done.
+bool PrimeXExtensions();
 
 // ---- input ---------------------------------------------------------------------------
 
