@@ -1,5 +1,5 @@
 // Reading the buttons from a stored window design, and their class registration.
-#include "forms/Design_win.h"
+#include "design/Design_win.h"
 #include "pngextra.h"
 
 namespace widgets {

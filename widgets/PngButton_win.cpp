@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "base/WinHandles_win.h"
-#include "forms/Forms_win.h"
+#include "form/Forms_win.h"
 
 namespace widgets {
 

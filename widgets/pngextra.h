@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "forms/Controls_win.h"
+#include "controls/Controls_win.h"
 #include "image/PngImage.h"
 #include "ButtonLayout.h"
 #include "FadedCopy.h"

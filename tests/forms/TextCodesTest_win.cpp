@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "TextCodes_win.h"
+#include "window/TextCodes_win.h"
 
 namespace {
 
