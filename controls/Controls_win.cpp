@@ -155,19 +155,6 @@ void TCanvas::TextRect(const RECT& clip, int x, int y, const std::string& text) 
   ExtTextOutW(dc_, x, y, options, &clip, wide.data(), static_cast<UINT>(WideLength(wide)), nullptr);
 }
 
-void TCanvas::TextOut(int x, int y, const std::string& text) {
-  const WideText wide = WideFromGbk(text);
-  SelectScope font(dc_, font_.Handle());
-  SetTextColor(dc_, ColorToRGB(font_.Color()));
-  if (brush_style_ == bsSolid) {
-    SetBkColor(dc_, ColorToRGB(brush_color_));
-    SetBkMode(dc_, OPAQUE);
-  } else {
-    SetBkMode(dc_, TRANSPARENT);
-  }
-  ::TextOutW(dc_, x, y, wide.data(), WideLength(wide));
-}
-
 void TCanvas::FillRect(const RECT& rect) {
   UniqueBrush brush(CreateSolidBrush(ColorToRGB(brush_color_)));
   if (brush) ::FillRect(dc_, &rect, brush.get());

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -132,7 +131,6 @@ class TFont : public TObject {
   int Height() const { return height_; }  // negative: character height in pixels
   TColor Color() const { return color_; }
   TFontStyles Style() const { return style_; }
-  uint8_t Charset() const { return charset_; }
   void SetName(const std::string& name);
   void SetHeight(int height);
   void SetColor(TColor color);
@@ -165,9 +163,7 @@ class TCanvas {
   explicit TCanvas(HDC dc) : dc_(dc) {}
   HDC Handle() const { return dc_; }
   TFont& Font() { return font_; }
-  TBrushStyle BrushStyle() const { return brush_style_; }
   void SetBrushStyle(TBrushStyle style) { brush_style_ = style; }
-  TColor BrushColor() const { return brush_color_; }
   void SetBrushColor(TColor color) { brush_color_ = color; }
 
   // Texts are design texts (GBK, see TextCodes_win.h), measured and drawn as UTF-16.
@@ -175,7 +171,6 @@ class TCanvas {
   // One line at (x, y), characters drawn literally (no accelerator), clipped to `clip`,
   // background per the brush style.
   void TextRect(const RECT& clip, int x, int y, const std::string& text);
-  void TextOut(int x, int y, const std::string& text);
   void FillRect(const RECT& rect);  // with the brush colour
   void Draw(int x, int y, const pngimage::TPNGObject& image);  // alpha-blended, natural size
 

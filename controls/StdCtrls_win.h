@@ -121,7 +121,6 @@ class TRzLabel : public TLabelControl {
   void SetCaption(const std::string& caption);
   bool AutoSize() const { return auto_size_; }
   void SetAutoSize(bool autoSize);
-  bool Transparent() const { return transparent_; }
   void SetTransparent(bool transparent);
   // Background colour when not transparent.
   TColor Color() const { return color_; }

@@ -97,13 +97,12 @@ SIZE TForm::WindowSizeAt(int ppi) const {
   if (kept) font.SetHeight(design_geometry_.font_height);
   int width = kept ? design_geometry_.client_width : client_width_;
   int height = kept ? design_geometry_.client_height : client_height_;
-  if (kept || pixels_per_inch_ == 0) {
-    if (ppi > 0 && ppi != design_ppi_) font.SetHeight(MulDiv(font.Height(), ppi, design_ppi_));
-    const int textHeight = TextHeightOf(font);
-    if (textHeight > 0 && textHeight != design_text_height_ && design_text_height_ != 0) {
-      width = MulDiv(width, textHeight, design_text_height_);
-      height = MulDiv(height, textHeight, design_text_height_);
-    }
+  // Not kept means never scaled: the size is still the design's.
+  if (ppi > 0 && ppi != design_ppi_) font.SetHeight(MulDiv(font.Height(), ppi, design_ppi_));
+  const int textHeight = TextHeightOf(font);
+  if (textHeight > 0 && textHeight != design_text_height_ && design_text_height_ != 0) {
+    width = MulDiv(width, textHeight, design_text_height_);
+    height = MulDiv(height, textHeight, design_text_height_);
   }
   const SIZE extra = FrameExtra();
   return SIZE{width + extra.cx, height + extra.cy};

@@ -86,7 +86,7 @@ enum TPosition : uint8_t {
 };
 
 // Modal results.
-constexpr int mrNone = 0, mrOk = 1, mrCancel = 2;
+constexpr int mrNone = 0, mrCancel = 2;
 
 // The top-level window. A subclass registers its handlers, then reads its design text
 // (however the caller stores it: a resource of this library, or text in tests), then looks

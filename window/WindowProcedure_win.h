@@ -43,7 +43,7 @@ LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (void* created = reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams) BindWindowObject(hwnd, created);
   }
   auto* object = WindowObject<Object>(hwnd);
-  if (!object) return IsWindowUnicode(hwnd) ? DefWindowProcW(hwnd, msg, wp, lp) : DefWindowProcA(hwnd, msg, wp, lp);
+  if (!object) return DefWindowProcW(hwnd, msg, wp, lp);
   try {
     if (msg == WM_NCDESTROY) {
       BindWindowObject(hwnd, nullptr);
