@@ -4,9 +4,10 @@
 #include <cstring>
 #include <utility>
 
-#include "form/Forms_win.h"
-#include "base/ByteOrder.h"
 #include "base/Failure.h"
+#include "form/Forms_win.h"
+#include "image/BmpLimits.h"
+#include "image/BmpReader.h"
 #include "window/WindowClass_win.h"
 #include "window/WindowProcedure_win.h"
 
@@ -14,14 +15,7 @@ namespace forms {
 
 // ---- TImage -------------------------------------------------------------------------------
 
-namespace {
-// Larger pictures than this are refused rather than allocated.
-constexpr int kMaxPictureSide = 8192;
-
-// A BMP's fields are little-endian.
-using base::ReadLittleEndian16;
-using base::ReadLittleEndian32;
-}  // namespace
+using bmpimage::limits::SizeAllowed;
 
 TImage::TImage(TComponent* owner) : TGraphicControl(owner) { SetBounds(0, 0, 105, 105); }
 
@@ -35,39 +29,11 @@ void TImage::LoadBitmap(const std::vector<uint8_t>& bytes) {
     p += 8;
     size -= 8;
   }
-  if (size < 14 + 40 || p[0] != 'B' || p[1] != 'M') throw EDesignError("picture is not a BMP file");
-  uint32_t offBits = ReadLittleEndian32(p + 10);
-  const uint8_t* info = p + 14;
-  uint32_t headerSize = ReadLittleEndian32(info);
-  if (headerSize < 40 || 14 + static_cast<size_t>(headerSize) > size) throw EDesignError("BMP header truncated");
-  int32_t width = static_cast<int32_t>(ReadLittleEndian32(info + 4));
-  int32_t height = static_cast<int32_t>(ReadLittleEndian32(info + 8));
-  uint16_t bitCount = ReadLittleEndian16(info + 14);
-  uint32_t compression = ReadLittleEndian32(info + 16);
-  if (bitCount != 24 && bitCount != 32) throw EDesignError("BMP must have 24 or 32 bits per pixel");
-  if (compression != 0 /* BI_RGB */) throw EDesignError("compressed BMP not supported");
-  bool topDown = height < 0;
-  int64_t h64 = topDown ? -static_cast<int64_t>(height) : height;
-  if (width <= 0 || h64 <= 0 || width > kMaxPictureSide || h64 > kMaxPictureSide)
-    throw EDesignError("BMP size out of range");
-  int h = static_cast<int>(h64);
-  size_t bpp = bitCount / 8;
-  size_t stride = (static_cast<size_t>(width) * bpp + 3) & ~static_cast<size_t>(3);
-  if (offBits > size || stride * h > size - offBits) throw EDesignError("BMP pixel data truncated");
-  std::vector<uint8_t> pixels(static_cast<size_t>(width) * h * 4);
-  for (int y = 0; y < h; ++y) {
-    const uint8_t* src = p + offBits + stride * (topDown ? y : h - 1 - y);
-    uint8_t* dst = &pixels[static_cast<size_t>(y) * width * 4];
-    for (int x = 0; x < width; ++x) {
-      dst[x * 4 + 0] = src[x * bpp + 0];
-      dst[x * 4 + 1] = src[x * bpp + 1];
-      dst[x * 4 + 2] = src[x * bpp + 2];
-      dst[x * 4 + 3] = 0;
-    }
-  }
-  pixels_ = std::move(pixels);
-  picture_width_ = width;
-  picture_height_ = h;
+  bmpimage::BmpPicture picture;
+  if (const char* fault = bmpimage::ReadBmp(p, size, picture)) throw EDesignError(fault);
+  pixels_ = std::move(picture.bgrx);
+  picture_width_ = picture.width;
+  picture_height_ = picture.height;
   Invalidate();
 }
 
@@ -83,7 +49,7 @@ std::vector<uint8_t> TImage::PictureRGBA() const {
 }
 
 void TImage::SetPicture(int width, int height, const std::vector<uint8_t>& rgba) {
-  if (width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide)
+  if (!SizeAllowed(width, height))
     throw EDesignError("picture size out of range");
   const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
   if (rgba.size() < count * 4) throw EDesignError("picture data shorter than its size");

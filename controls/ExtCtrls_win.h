@@ -19,7 +19,7 @@ class TImage : public TGraphicControl {
   explicit TImage(TComponent* owner);
   ~TImage() override;
 
-  // Loads BMP file bytes (24 bits per pixel, bottom-up or top-down). Throws EDesignError.
+  // Loads BMP file bytes, as the design stores them (image/BmpReader.h). Throws EDesignError.
   void LoadBitmap(const std::vector<uint8_t>& fileBytes);
   int PictureWidth() const { return picture_width_; }
   int PictureHeight() const { return picture_height_; }
