@@ -28,4 +28,51 @@ bool LoadAccessibleApi();
 // made after that).
 const AccessibleApi& Api();
 
+// CoInitializeEx .. CoUninitialize on this thread: joined from a successful Join to the
+// scope's end.
+class ComApartmentScope {
+ public:
+  ComApartmentScope() = default;
+  explicit ComApartmentScope(DWORD model) { Join(model); }
+  ~ComApartmentScope() {
+    if (joined_) Api().CoUninitialize();
+  }
+  ComApartmentScope(const ComApartmentScope&) = delete;
+  ComApartmentScope& operator=(const ComApartmentScope&) = delete;
+
+  bool Join(DWORD model) {
+    if (!joined_) joined_ = SUCCEEDED(Api().CoInitializeEx(nullptr, model));
+    return joined_;
+  }
+  bool Joined() const { return joined_; }
+
+ private:
+  bool joined_ = false;
+};
+
+// CoIncrementMTAUsage .. CoDecrementMTAUsage: the multithreaded apartment kept alive from
+// a successful Hold to the owner's end, without the thread joining it.
+class MtaUsage {
+ public:
+  MtaUsage() = default;
+  ~MtaUsage() {
+    if (cookie_) Api().CoDecrementMTAUsage(cookie_);
+  }
+  MtaUsage(const MtaUsage&) = delete;
+  MtaUsage& operator=(const MtaUsage&) = delete;
+
+  // False where the system has no such call (before Windows 8) or refuses.
+  bool Hold() {
+    if (cookie_) return true;
+    HANDLE cookie = nullptr;
+    if (!Api().CoIncrementMTAUsage || FAILED(Api().CoIncrementMTAUsage(&cookie)) || !cookie) return false;
+    cookie_ = cookie;
+    return true;
+  }
+  bool Held() const { return cookie_ != nullptr; }
+
+ private:
+  HANDLE cookie_ = nullptr;
+};
+
 }  // namespace forms

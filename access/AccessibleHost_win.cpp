@@ -33,42 +33,31 @@ AccessibleHost::~AccessibleHost() {
   if (form_object_) CutOff(form_object_.get());
   form_object_.reset();
   tree_.reset();
-  if (mta_cookie_) Api().CoDecrementMTAUsage(mta_cookie_);
-  if (initialized_com_) Api().CoUninitialize();
 }
 
 void AccessibleHost::CutOff(IAccessible* object) {
   // A box's object may have been handed out by COM's threads (asked of the form's object)
   // or by this thread (asked of the box's window); the form's by either.
-  if (mta_cookie_) RunInMta(MtaStep::kDisconnect, object, 0);
+  if (mta_usage_.Held()) RunInMta(MtaStep::kDisconnect, object, 0);
   Api().CoDisconnectObject(object, 0);
-}
-
-bool AccessibleHost::EnsureMta() {
-  if (mta_cookie_) return true;
-  // The multithreaded apartment, kept for the window's life without making the host's
-  // thread join it.
-  HANDLE cookie = nullptr;
-  if (!Api().CoIncrementMTAUsage || FAILED(Api().CoIncrementMTAUsage(&cookie)) || !cookie) return false;
-  mta_cookie_ = cookie;
-  return true;
 }
 
 LRESULT AccessibleHost::AnswerFromMta(IAccessible* object, WPARAM wp) {
   // Made ready in the multithreaded apartment, the object is answered on COM's threads,
   // also while this thread cannot take messages (the GUI thread is often in a
   // single-threaded apartment, whose objects are answered by its message loop only).
-  if (!EnsureMta()) return 0;
+  // The multithreaded apartment, kept for the window's life without making the host's
+  // thread join it.
+  if (!mta_usage_.Hold()) return 0;
   const LRESULT result = RunInMta(MtaStep::kMarshal, object, wp);
   return result < 0 ? 0 : result;
 }
 
 LRESULT AccessibleHost::Answer(IAccessible* object, WPARAM wp) {
   LRESULT result = Api().LresultFromObject(__uuidof(IAccessible), wp, object);
-  if (result == static_cast<LRESULT>(static_cast<HRESULT>(CO_E_NOTINITIALIZED)) && !initialized_com_ &&
-      SUCCEEDED(Api().CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {
+  if (result == static_cast<LRESULT>(static_cast<HRESULT>(CO_E_NOTINITIALIZED)) && !apartment_.Joined() &&
+      apartment_.Join(COINIT_APARTMENTTHREADED)) {
     // No apartment at all: a single-threaded one for the window's life.
-    initialized_com_ = true;
     result = Api().LresultFromObject(__uuidof(IAccessible), wp, object);
   }
   return result < 0 ? 0 : result;  // a failure: let the system answer instead

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include "access/AccessibleApi_win.h"
 #include "access/AccessibleTree_win.h"
 #include "base/ComRef.h"
 
@@ -35,14 +36,14 @@ class AccessibleHost {
  private:
   LRESULT Answer(IAccessible* object, WPARAM wp);
   LRESULT AnswerFromMta(IAccessible* object, WPARAM wp);
-  bool EnsureMta();
   // Drops COM's references to `object` in every apartment that may hold them.
   void CutOff(IAccessible* object);
 
+  // Declared first, so they end last: after the objects, the apartments they lived in.
+  ComApartmentScope apartment_;  // joined here when the thread had none, for the window's life
+  MtaUsage mta_usage_;
   base::ComRef<AccessibleTree> tree_;
   base::ComRef<IAccessible> form_object_;
-  void* mta_cookie_ = nullptr;   // CoIncrementMTAUsage's, while held
-  bool initialized_com_ = false;  // CoInitializeEx made here, undone here
 };
 
 }  // namespace forms

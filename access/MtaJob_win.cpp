@@ -37,12 +37,14 @@ class MtaJob {
     // Joined for the marshalling only: the apartment itself lives on by our usage count.
     // (A pool thread someone left in a single-threaded apartment refuses; then the window's
     // thread answers by itself.)
-    if (SUCCEEDED(Api().CoInitializeEx(nullptr, COINIT_MULTITHREADED))) {
-      if (job->kind_ == MtaStep::kMarshal)
-        job->result_ = Api().LresultFromObject(__uuidof(IAccessible), job->wp_, job->object_.get());
-      else
-        Api().CoDisconnectObject(job->object_.get(), 0);
-      Api().CoUninitialize();
+    {
+      const ComApartmentScope apartment(COINIT_MULTITHREADED);
+      if (apartment.Joined()) {
+        if (job->kind_ == MtaStep::kMarshal)
+          job->result_ = Api().LresultFromObject(__uuidof(IAccessible), job->wp_, job->object_.get());
+        else
+          Api().CoDisconnectObject(job->object_.get(), 0);
+      }
     }
     SetEvent(job->done_.get());
   }

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "form/Forms_win.h"
+#include "window/WindowScopes_win.h"
 
 namespace forms {
 
@@ -26,6 +27,7 @@ class TForm::MouseRouter {
   // The window is going: nothing is under the pointer, held or about to be clicked.
   void Reset() {
     hover_ = capture_ = click_ = nullptr;
+    mouse_capture_.Forget();
     tracking_ = false;
   }
 
@@ -50,6 +52,7 @@ class TForm::MouseRouter {
       case WM_CAPTURECHANGED:
         if (reinterpret_cast<HWND>(lp) != form_.Handle()) {
           capture_ = nullptr;
+          mouse_capture_.Forget();
           click_ = nullptr;
         }
         break;
@@ -125,7 +128,7 @@ class TForm::MouseRouter {
     if (button == mbLeft) {
       if (style & csCaptureMouse) {
         capture_ = t;
-        SetCapture(form_.Handle());
+        mouse_capture_.Take(form_.Handle());
       }
       if (dbl && (style & csDoubleClicks)) {
         click_ = nullptr;
@@ -149,7 +152,7 @@ class TForm::MouseRouter {
       click_ = nullptr;
       if (capture_) {
         capture_ = nullptr;
-        if (GetCapture() == form_.Handle()) ReleaseCapture();
+        mouse_capture_.Release();
         tracking_ = false;  // re-armed by the next move, whatever the capture did to it
       }
     }
@@ -166,6 +169,7 @@ class TForm::MouseRouter {
   TControl* capture_ = nullptr;  // holds the mouse from a left press to its release
   TControl* click_ = nullptr;    // took a single left press; its release may click
   bool tracking_ = false;        // TrackMouseEvent armed for WM_MOUSELEAVE
+  MouseCapture mouse_capture_;   // the window's capture while capture_ holds the mouse
 };
 
 }  // namespace forms

@@ -1,5 +1,6 @@
 #include "window/DpiContext_win.h"
 
+#include "base/EntryLookup_win.h"
 #include "base/WinHandles_win.h"
 
 namespace forms {
@@ -17,10 +18,7 @@ const HANDLE kPerMonitorAwareV2 = reinterpret_cast<HANDLE>(static_cast<INT_PTR>(
 const HANDLE kPerMonitorAware = reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-3));
 constexpr int kEffectiveDpi = 0;  // MDT_EFFECTIVE_DPI
 
-template <class Fn>
-Fn Lookup(HMODULE module, const char* name) {
-  return module ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
-}
+using base::LookUpEntry;
 
 struct Calls {
   SetThreadContextFn setThreadContext = nullptr;
@@ -30,9 +28,9 @@ struct Calls {
   void LookUp() {
     // user32 is imported by the library, so it is loaded.
     const HMODULE user32 = GetModuleHandleW(L"user32.dll");
-    setThreadContext = Lookup<SetThreadContextFn>(user32, "SetThreadDpiAwarenessContext");
-    getThreadContext = Lookup<GetThreadContextFn>(user32, "GetThreadDpiAwarenessContext");
-    awarenessOfContext = Lookup<AwarenessOfContextFn>(user32, "GetAwarenessFromDpiAwarenessContext");
+    setThreadContext = LookUpEntry<SetThreadContextFn>(user32, "SetThreadDpiAwarenessContext");
+    getThreadContext = LookUpEntry<GetThreadContextFn>(user32, "GetThreadDpiAwarenessContext");
+    awarenessOfContext = LookUpEntry<AwarenessOfContextFn>(user32, "GetAwarenessFromDpiAwarenessContext");
     if (!setThreadContext || !getThreadContext) {
       // An older system: the scopes do nothing.
       setThreadContext = nullptr;
@@ -149,7 +147,7 @@ int PrimaryMonitorPixelsPerInch() {
     // edition. It is loaded for the question alone (asked once per dialog and per change of
     // resolution), so the library leaves no reference to it behind in the host.
     const base::UniqueModule shcore(LoadLibraryExW(L"shcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
-    if (const auto dpiForMonitor = Lookup<DpiForMonitorFn>(shcore.get(), "GetDpiForMonitor")) {
+    if (const auto dpiForMonitor = LookUpEntry<DpiForMonitorFn>(shcore.get(), "GetDpiForMonitor")) {
       // The primary monitor holds the screen's origin.
       const HMONITOR primary = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
       UINT x = 0, y = 0;

@@ -49,4 +49,28 @@ class SavedDc {
   int id_;
 };
 
+// SetCapture .. ReleaseCapture, held across messages: from Take to Release, or to the
+// holder's end. A capture the system gave to another window meanwhile is Forgotten, never
+// released again.
+class MouseCapture {
+ public:
+  MouseCapture() = default;
+  ~MouseCapture() { Release(); }
+  MouseCapture(const MouseCapture&) = delete;
+  MouseCapture& operator=(const MouseCapture&) = delete;
+
+  void Take(HWND hwnd) {
+    SetCapture(hwnd);
+    hwnd_ = hwnd;
+  }
+  void Release() {
+    if (hwnd_ && GetCapture() == hwnd_) ReleaseCapture();
+    hwnd_ = nullptr;
+  }
+  void Forget() { hwnd_ = nullptr; }
+
+ private:
+  HWND hwnd_ = nullptr;
+};
+
 }  // namespace forms
