@@ -95,7 +95,7 @@ HWND TRzEdit::CreateWindowHandle(HWND parent) {
   if (Visible()) style |= WS_VISIBLE;
   if (!Enabled()) style |= WS_DISABLED;
   if (password_char_) style |= ES_PASSWORD;
-  WideText text = ToWide(text_);
+  WideText text = WideFromSystemText(text_);
   HWND h = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", text.data(), style, Left(), Top(), Width(), Height(), parent,
                            nullptr, ThisModule(), nullptr);
   SecureWipe(text);
@@ -208,7 +208,7 @@ std::string TRzEdit::Text() const {
   int length = GetWindowTextLengthW(Handle());
   WideText wide(static_cast<size_t>(length) + 1, L'\0');
   int got = GetWindowTextW(Handle(), wide.data(), length + 1);
-  std::string bytes = ToAnsi(wide.data(), std::min(got, length));
+  std::string bytes = SystemTextFromWide(wide.data(), std::min(got, length));
   SecureWipe(wide);
   return bytes;
 }
@@ -219,7 +219,7 @@ void TRzEdit::SetText(const std::string& text) {
     text_ = text;
     return;
   }
-  WideText wide = ToWide(text);
+  WideText wide = WideFromSystemText(text);
   SetWindowTextW(Handle(), wide.data());
   SecureWipe(wide);
 }
@@ -310,9 +310,7 @@ LRESULT TRzEdit::WindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 bool TRzEdit::FilterChar(wchar_t& ch) {
   if (!OnKeyPress) return true;
-  std::string bytes(8, '\0');
-  int n = WideCharToMultiByte(CP_ACP, 0, &ch, 1, &bytes[0], static_cast<int>(bytes.size()), nullptr, nullptr);
-  bytes.resize(static_cast<size_t>(std::max(n, 0)));
+  std::string bytes = SystemTextFromWide(&ch, 1);
   bool changed = false;
   for (char& b : bytes) {
     char key = b;
@@ -327,8 +325,9 @@ bool TRzEdit::FilterChar(wchar_t& ch) {
     }
   }
   if (changed) {
-    wchar_t replaced = 0;
-    if (MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), &replaced, 1) == 1) ch = replaced;
+    WideText replaced = WideFromSystemText(bytes);
+    if (WideLength(replaced) == 1) ch = replaced[0];
+    SecureWipe(replaced);
   }
   SecureWipe(bytes);
   return true;

@@ -18,8 +18,7 @@ NameTable<ComponentFactory>& Registry() { return g_registry; }
 // Character codes above 255 as GBK, the code page of every design text (TextCodes_win.h).
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "UTF-16 units are the system's wide characters");
 bool ToDesignCodePage(const char16_t* units, size_t count, std::string& out) {
-  const std::string bytes =
-      ToAnsi(reinterpret_cast<const wchar_t*>(units), static_cast<int>(count), kDesignCodePage);
+  const std::string bytes = GbkFromWide(reinterpret_cast<const wchar_t*>(units), static_cast<int>(count));
   if (bytes.empty()) return false;
   out += bytes;
   return true;

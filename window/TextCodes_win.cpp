@@ -4,7 +4,9 @@
 
 namespace forms {
 
-WideText ToWide(const std::string& bytes, UINT codePage) {
+namespace {
+
+WideText WideFromCodePage(const std::string& bytes, UINT codePage) {
   const int n = bytes.empty()
                     ? 0
                     : MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
@@ -13,7 +15,7 @@ WideText ToWide(const std::string& bytes, UINT codePage) {
   return wide;
 }
 
-std::string ToAnsi(const wchar_t* wide, int length, UINT codePage) {
+std::string CodePageFromWide(const wchar_t* wide, int length, UINT codePage) {
   if (length <= 0) return std::string();
   const int n = WideCharToMultiByte(codePage, 0, wide, length, nullptr, 0, nullptr, nullptr);
   std::string bytes(static_cast<size_t>(std::max(n, 0)), '\0');
@@ -21,6 +23,12 @@ std::string ToAnsi(const wchar_t* wide, int length, UINT codePage) {
   return bytes;
 }
 
-WideText WideFromGbk(const std::string& text) { return ToWide(text, kDesignCodePage); }
+}  // namespace
+
+WideText WideFromGbk(const std::string& text) { return WideFromCodePage(text, kDesignCodePage); }
+std::string GbkFromWide(const wchar_t* wide, int length) { return CodePageFromWide(wide, length, kDesignCodePage); }
+
+WideText WideFromSystemText(const std::string& bytes) { return WideFromCodePage(bytes, CP_ACP); }
+std::string SystemTextFromWide(const wchar_t* wide, int length) { return CodePageFromWide(wide, length, CP_ACP); }
 
 }  // namespace forms

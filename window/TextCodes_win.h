@@ -24,13 +24,18 @@ using base::WideText;
 // The code page of every design text, whatever the system's is.
 constexpr UINT kDesignCodePage = 936;
 
-// `bytes` of `codePage` as UTF-16; just the NUL for empty text or text without that form.
-WideText ToWide(const std::string& bytes, UINT codePage = CP_ACP);
-// `length` UTF-16 units in `codePage`; empty when there are none or they have no such form.
-std::string ToAnsi(const wchar_t* wide, int length, UINT codePage = CP_ACP);
+// Every conversion is named for the code page it takes; none is written inline elsewhere.
+// A UTF-16 result ends in its NUL (just the NUL for empty text or text without that form);
+// an 8-bit result is empty when there are no units or they have no such form.
 
 // A design text (GBK) as the characters it stands for. Everything that shows, measures or
 // names a design text takes it from here, so what is measured is what is drawn.
 WideText WideFromGbk(const std::string& text);
+// `length` UTF-16 units as GBK, the design's code page.
+std::string GbkFromWide(const wchar_t* wide, int length);
+
+// Text of the system code page (what the user types) as UTF-16, and back.
+WideText WideFromSystemText(const std::string& bytes);
+std::string SystemTextFromWide(const wchar_t* wide, int length);
 
 }  // namespace forms

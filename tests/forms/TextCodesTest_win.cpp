@@ -14,4 +14,12 @@ TEST(TextCodesTest, DesignTextsAreReadAsGbk) {
   EXPECT_EQ(std::wstring(L"\x7528\x6237\x767B\x9646\x4E2E"), std::wstring(caption.data()));
 }
 
+TEST(TextCodesTest, CharactersGoBackToTheGbkTheyCameFrom) {
+  // Whatever the system's code page: the design's way back is GBK too.
+  const std::string gbk = "\xD3\xC3\xBB\xA7\x81\x4D";
+  const forms::WideText wide = forms::WideFromGbk(gbk);
+  EXPECT_EQ(gbk, forms::GbkFromWide(wide.data(), forms::WideLength(wide)));
+  EXPECT_EQ("", forms::GbkFromWide(wide.data(), 0));
+}
+
 }  // namespace
