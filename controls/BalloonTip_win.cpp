@@ -90,7 +90,7 @@ void BalloonTip::Destroy() noexcept {
   if (h) DestroyWindow(h);
 }
 
-void BalloonTip::SetScale(HFONT font, int num, int den) {
+void BalloonTip::SetFontAndScale(HFONT font, int num, int den) {
   font_ = font;
   scale_num_ = num > 0 ? num : 1;
   scale_den_ = den > 0 ? den : 1;

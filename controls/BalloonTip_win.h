@@ -32,7 +32,7 @@ class BalloonTip {
 
   // The balloon at the dialog's scale: its text in `font`, its width and margins the
   // design's times num/den. Kept for the next Show; applied at once while it exists.
-  void SetScale(HFONT font, int num, int den);
+  void SetFontAndScale(HFONT font, int num, int den);
 
  private:
   static LRESULT CALLBACK Subclass(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR self);

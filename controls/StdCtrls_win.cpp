@@ -66,7 +66,8 @@ void DrawLine(TCanvas& canvas, COLORREF color, RECT r, const std::string& text) 
   DrawTextW(dc, wide.data(), WideLength(wide), &r, DT_NOPREFIX | DT_SINGLELINE | DT_LEFT | DT_TOP);
 }
 
-bool Harmless(const std::string& name, const char* const* names, size_t count) {
+// True when `name` is among the design properties this control reads and leaves alone.
+bool IsIgnoredProperty(const std::string& name, const char* const* names, size_t count) {
   return std::find_if(names, names + count, [&](const char* n) { return name == n; }) != names + count;
 }
 
@@ -196,7 +197,7 @@ void TRzEdit::UpdateCapsLockWarning(bool fresh) {
 void TRzEdit::ScaleCapsLockWarning() {
   if (!caps_tip_) return;
   const TForm* form = ParentForm(this);
-  caps_tip_->SetScale(Font().Handle(), form ? form->ScaleNumerator() : 1, form ? form->ScaleDenominator() : 1);
+  caps_tip_->SetFontAndScale(Font().Handle(), form ? form->ScaleNumerator() : 1, form ? form->ScaleDenominator() : 1);
 }
 
 void TRzEdit::ApplyFont() {
@@ -370,10 +371,10 @@ void TRzEdit::OverwriteWindowText(HWND hwnd) {
 }
 
 bool TRzEdit::ReadProperty(const std::string& name, const DesignValue& value, DesignReader& reader) {
-  static const char* const kHarmless[] = {"AutoSize", "AutoSelect", "Ctl3D", "ParentCtl3D", "FrameVisible",
-                                          "FrameHotTrack", "ReadOnlyColorOnFocus", "HideSelection",
-                                          "ImeName", "FrameStyle", "FrameHotStyle", "FrameSides", "Color",
-                                          "FocusColor", "DisabledColor", "FrameColor", "FrameHotColor", "BorderStyle"};
+  static const char* const kIgnoredProperties[] = {"AutoSize", "AutoSelect", "Ctl3D", "ParentCtl3D", "FrameVisible",
+                                                   "FrameHotTrack", "ReadOnlyColorOnFocus", "HideSelection",
+                                                   "ImeName", "FrameStyle", "FrameHotStyle", "FrameSides", "Color",
+                                                   "FocusColor", "DisabledColor", "FrameColor", "FrameHotColor", "BorderStyle"};
   if (name == "Text") {
     SetText(value.AsString());
   } else if (name == "MaxLength") {
@@ -386,7 +387,7 @@ bool TRzEdit::ReadProperty(const std::string& name, const DesignValue& value, De
     OnKeyDown = reader.KeyHandler(value.AsIdent());
   } else if (name == "OnKeyPress") {
     OnKeyPress = reader.KeyPressHandler(value.AsIdent());
-  } else if (Harmless(name, kHarmless, sizeof kHarmless / sizeof *kHarmless)) {
+  } else if (IsIgnoredProperty(name, kIgnoredProperties, sizeof kIgnoredProperties / sizeof *kIgnoredProperties)) {
     // Frame and colour settings of the original box: the platform's sunken border serves.
   } else {
     return TWinControl::ReadProperty(name, value, reader);
@@ -452,8 +453,8 @@ void TRzLabel::Paint() {
 }
 
 bool TRzLabel::ReadProperty(const std::string& name, const DesignValue& value, DesignReader& reader) {
-  static const char* const kHarmless[] = {"WordWrap", "Layout", "Alignment", "BorderOuter", "BorderInner",
-                                          "TextStyle", "ShadowColor", "ShadowDepth", "Rotation", "LightTextStyle"};
+  static const char* const kIgnoredProperties[] = {"WordWrap", "Layout", "Alignment", "BorderOuter", "BorderInner",
+                                                   "TextStyle", "ShadowColor", "ShadowDepth", "Rotation", "LightTextStyle"};
   if (name == "Caption") {
     SetCaption(value.AsString());
   } else if (name == "AutoSize") {
@@ -462,7 +463,7 @@ bool TRzLabel::ReadProperty(const std::string& name, const DesignValue& value, D
     SetTransparent(value.AsBool());
   } else if (name == "Color") {
     SetColor(ReadColor(value));
-  } else if (Harmless(name, kHarmless, sizeof kHarmless / sizeof *kHarmless)) {
+  } else if (IsIgnoredProperty(name, kIgnoredProperties, sizeof kIgnoredProperties / sizeof *kIgnoredProperties)) {
     // Single-line, left-aligned, without effects: what the window uses.
   } else {
     return TGraphicControl::ReadProperty(name, value, reader);
@@ -529,7 +530,7 @@ void TbsSkinTextLabel::Paint() {
 }
 
 bool TbsSkinTextLabel::ReadProperty(const std::string& name, const DesignValue& value, DesignReader& reader) {
-  static const char* const kHarmless[] = {"Transparent", "AutoSize", "WordWrap", "Alignment", "Layout"};
+  static const char* const kIgnoredProperties[] = {"Transparent", "AutoSize", "WordWrap", "Alignment", "Layout"};
   if (name == "Lines.Strings") {
     if (value.kind != DesignValue::Kind::StringList) throw EDesignError("Lines.Strings expects a string list");
     SetLines(value.items);
@@ -540,7 +541,7 @@ bool TbsSkinTextLabel::ReadProperty(const std::string& name, const DesignValue& 
   } else if (name.compare(0, 12, "DefaultFont.") == 0) {
     TFont unused;  // checked like any font, then dropped: it too only serves skin data
     if (!ReadFontProperty(unused, name.substr(12), value)) return false;
-  } else if (Harmless(name, kHarmless, sizeof kHarmless / sizeof *kHarmless)) {
+  } else if (IsIgnoredProperty(name, kIgnoredProperties, sizeof kIgnoredProperties / sizeof *kIgnoredProperties)) {
     // Transparent and sized to its text already; one line, left-aligned.
   } else {
     return TGraphicControl::ReadProperty(name, value, reader);
