@@ -155,9 +155,13 @@ void TCanvas::TextRect(const RECT& clip, int x, int y, const std::string& text) 
   ExtTextOutW(dc_, x, y, options, &clip, wide.data(), static_cast<UINT>(WideLength(wide)), nullptr);
 }
 
+void FillSolid(HDC dc, const RECT& rect, COLORREF color) {
+  UniqueBrush brush(CreateSolidBrush(color));
+  if (brush) ::FillRect(dc, &rect, brush.get());
+}
+
 void TCanvas::FillRect(const RECT& rect) {
-  UniqueBrush brush(CreateSolidBrush(ColorToRGB(brush_color_)));
-  if (brush) ::FillRect(dc_, &rect, brush.get());
+  FillSolid(dc_, rect, ColorToRGB(brush_color_));
 }
 
 void TCanvas::Draw(int x, int y, const pngimage::TPNGObject& image) { pngimage::DrawPNG(dc_, x, y, image); }

@@ -156,6 +156,9 @@ class TFont : public TObject {
 
 enum TBrushStyle : uint8_t { bsSolid, bsClear };
 
+// The one rectangle fill: `rect` on `dc` in `color`.
+void FillSolid(HDC dc, const RECT& rect, COLORREF color);
+
 // Drawing surface handed to a control while it paints: coordinates are the control's own
 // client coordinates (the parent sets the viewport origin and the clipping).
 class TCanvas {

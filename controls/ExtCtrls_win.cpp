@@ -67,8 +67,8 @@ void TImage::SetPicture(int width, int height, const std::vector<uint8_t>& rgba)
 }
 
 void TImage::Paint() {
-  // High contrast leaves the pictures out: the form draws the system's colours instead.
-  if (pixels_.empty() || HighContrastForm(this)) return;
+  // A look without pictures leaves them out: the form draws its colours instead.
+  if (pixels_.empty() || !LookOf(*this).DrawsPictures()) return;
   BITMAPINFO bmi{};
   bmi.bmiHeader.biSize = sizeof bmi.bmiHeader;
   bmi.bmiHeader.biWidth = picture_width_;

@@ -39,20 +39,18 @@ SIZE MeasureLine(const TFont& font, const std::string& text) {
   return SIZE{r.right - r.left, r.bottom - r.top};
 }
 
-// The colour a label's text is drawn in: its font's (grey while disabled), or in high
-// contrast the system's: a link's, the caption's on the title band, else the window text's.
+// The colour a label's text is drawn in: its font's (grey while disabled), as the look has
+// it for a disabled label, a link, the title band or the background.
 COLORREF TextColor(const TLabelControl& label) {
-  const TForm* contrast = HighContrastForm(&label);
-  if (!contrast) return ColorToRGB(label.Enabled() ? label.Font().Color() : clGrayText);
-  if (!label.Enabled()) return contrast->SystemColor(COLOR_GRAYTEXT);
-  if (label.OnClick) return contrast->SystemColor(COLOR_HOTLIGHT);
-  return contrast->SystemColor(contrast->InTitleBand(label) ? COLOR_CAPTIONTEXT : COLOR_WINDOWTEXT);
+  const TFormLook& look = LookOf(label);
+  if (!label.Enabled()) return look.Color(LookRole::kDisabledText, clGrayText);
+  if (label.OnClick) return look.Color(LookRole::kLink, label.Font().Color());
+  return look.Color(look.InTitleBand(label) ? LookRole::kTitleText : LookRole::kText, label.Font().Color());
 }
 
-// Readies the canvas for a label's text: in high contrast a link is always underlined, as
-// the system's links are (its colour alone must not carry the difference).
+// Readies the canvas for a label's text: a link underlined where the look says so.
 void PrepareLabelFont(TCanvas& canvas, const TLabelControl& label) {
-  if (label.OnClick && HighContrastForm(&label))
+  if (label.OnClick && LookOf(label).UnderlinesLinks())
     canvas.Font().SetStyle(static_cast<TFontStyles>(label.Font().Style() | fsUnderline));
 }
 
@@ -438,15 +436,10 @@ void TRzLabel::AdjustSize() {
 void TRzLabel::Paint() {
   RECT r = ClientRect();
   if (!transparent_) {
-    if (const TForm* contrast = HighContrastForm(this)) {
-      // The background of the text's colour (TextColor): the caption's on the title band.
-      const int back = contrast->InTitleBand(*this) ? COLOR_ACTIVECAPTION : COLOR_WINDOW;
-      UniqueBrush brush(CreateSolidBrush(contrast->SystemColor(back)));
-      ::FillRect(Canvas().Handle(), &r, brush.get());
-    } else {
-      Canvas().SetBrushColor(color_);
-      Canvas().FillRect(r);
-    }
+    // The background of the text's colour (TextColor): the title band's on the band.
+    const TFormLook& look = LookOf(*this);
+    FillSolid(Canvas().Handle(), r,
+              look.Color(look.InTitleBand(*this) ? LookRole::kTitleBand : LookRole::kBackground, color_));
   }
   PrepareLabelFont(Canvas(), *this);
   DrawLine(Canvas(), TextColor(*this), r, caption_);

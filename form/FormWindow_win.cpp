@@ -41,9 +41,9 @@ LRESULT TForm::WindowDestroyed(HWND hwnd, WPARAM wp, LPARAM lp) {
   return DefWindowProcW(hwnd, WM_NCDESTROY, wp, lp);
 }
 
-TForm* ParentForm(TControl* control) {
-  for (TControl* c = control; c; c = c->Parent())
-    if (auto* form = dynamic_cast<TForm*>(c)) return form;
+const TForm* ParentForm(const TControl* control) {
+  for (const TControl* c = control; c; c = c->Parent())
+    if (auto* form = dynamic_cast<const TForm*>(c)) return form;
   return nullptr;
 }
 
@@ -281,7 +281,7 @@ LRESULT TForm::HandleMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       ReadSystemLook(true);
       break;
     case WM_CTLCOLOREDIT:
-      if (high_contrast_) return BoxColors(reinterpret_cast<HDC>(wp));
+      if (const LRESULT brush = BoxColors(reinterpret_cast<HDC>(wp))) return brush;
       break;
     case WM_CLOSE:
       Close();

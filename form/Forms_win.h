@@ -15,6 +15,7 @@
 #include "controls/Controls_win.h"
 #include "design/Design_win.h"
 #include "design/NameTable.h"
+#include "form/FormLook_win.h"
 #include "window/WindowScopes_win.h"
 #include "window/WindowClass_win.h"
 
@@ -214,17 +215,11 @@ class TForm : public TWinControl {
   // Internal: a windowed child has just received the keyboard focus.
   void ControlFocused(TWinControl* control);
 
-  // The system's look (FormPaint_win.cpp). In high contrast the form and its windowless
-  // controls draw in the system colours and leave their pictures out; the setting is read
-  // when the window is made and again whenever the system says it or the colours changed.
-  bool HighContrast() const { return high_contrast_; }
-  // A system colour as this form draws it: never its colour key, which would let clicks
-  // through to the window below (a scheme colour equal to it is drawn one step off).
-  COLORREF SystemColor(int index) const;
+  // The look the form and its windowless controls draw in (FormLook_win.h).
+  const TFormLook& Look() const { return look_; }
   // The top `height` design pixels (scaled with the form) are its title band, drawn in high
   // contrast as a caption; the controls on it take the caption's text colour.
-  void SetTitleBandHeight(int height) { title_band_height_ = height; }
-  bool InTitleBand(const TControl& control) const;
+  void SetTitleBandHeight(int height) { look_.SetTitleBandHeight(height); }
 
   // Accessibility (FormAccessibility_win.cpp). Answers WM_GETOBJECT(OBJID_CLIENT) for the
   // form itself or for one of its windowed controls (`who`); 0: let the system answer.
@@ -252,9 +247,8 @@ class TForm : public TWinControl {
   void Paint(HDC dc, const RECT& area);
   // Reads the high-contrast setting; `repaint`: draws the window and its boxes anew in it.
   void ReadSystemLook(bool repaint);
-  int TitleBandBottom() const;
-  // In high contrast, the colours of its edit boxes (WM_CTLCOLOREDIT): the system's, never
-  // the colour key.
+  // The colours of its edit boxes (WM_CTLCOLOREDIT) when the look has its own (high
+  // contrast: the system's, never the colour key); else 0.
   LRESULT BoxColors(HDC dc);
   void PlaceOnScreen();
   bool FocusActiveControl();
@@ -312,8 +306,7 @@ class TForm : public TWinControl {
   // The window's UISF_HIDEFOCUS as last set or told (WM_UPDATEUISTATE): kept here, since
   // not every system answers WM_QUERYUISTATE with what it was told (Wine does not).
   bool focus_cues_hidden_ = true;
-  bool high_contrast_ = false;
-  int title_band_height_ = 0;  // design pixels
+  TFormLook look_{this};
   UniqueBrush box_brush_;       // the boxes' background in high contrast
   COLORREF box_brush_color_ = 0;
 
@@ -325,11 +318,11 @@ class TForm : public TWinControl {
 };
 
 // The form whose window holds `control`, through its parents (the control itself when it
-// is a form); null when it is on no form.
-TForm* ParentForm(TControl* control);
-
-// The form `control` is on when that form draws in high contrast; null otherwise.
-const TForm* HighContrastForm(const TControl* control);
+// is a form); null when it is on no form. The one walk from a control to its form.
+const TForm* ParentForm(const TControl* control);
+inline TForm* ParentForm(TControl* control) {
+  return const_cast<TForm*>(ParentForm(static_cast<const TControl*>(control)));
+}
 
 // Registers the toolkit's own design classes (TRzEdit, TRzLabel, TbsSkinTextLabel, TImage,
 // TTimer). Reading a design does this by itself; calling it again does nothing.

@@ -147,8 +147,9 @@ TPNGButton::PaintInputs TPNGButton::PreparePaint() {
 }
 
 void TPNGButton::DrawLook(const PaintInputs& in, const ContentPlacement& at) {
-  if (const forms::TForm* contrast = forms::HighContrastForm(this)) {
-    DrawSystemLook(*contrast, in, at);
+  const forms::TFormLook& look = forms::LookOf(*this);
+  if (!look.DrawsPictures()) {
+    DrawPlainLook(look, in, at);
     return;
   }
   const TPNGObject& image = *in.image;
@@ -169,17 +170,18 @@ void TPNGButton::DrawLook(const PaintInputs& in, const ContentPlacement& at) {
   }
 }
 
-void TPNGButton::DrawSystemLook(const forms::TForm& form, const PaintInputs& in, const ContentPlacement& at) {
+void TPNGButton::DrawPlainLook(const forms::TFormLook& look, const PaintInputs& in, const ContentPlacement& at) {
   forms::TCanvas& canvas = Canvas();
   HDC dc = canvas.Handle();
   const RECT bounds = ClientRect();
   const bool pressed = PressedLook();
-  COLORREF face = form.SystemColor(COLOR_BTNFACE);
-  COLORREF ink = form.SystemColor(phase_ == pbpDisabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT);
+  using forms::LookRole;
+  COLORREF face = look.Color(LookRole::kButtonFace, forms::clBtnFace);
+  COLORREF ink = look.Color(phase_ == pbpDisabled ? LookRole::kDisabledText : LookRole::kButtonText,
+                            phase_ == pbpDisabled ? forms::clGrayText : forms::clWindowText);
   if (pressed) std::swap(face, ink);
   {
-    base::UniqueBrush fill(CreateSolidBrush(face));
-    FillRect(dc, &bounds, fill.get());
+    forms::FillSolid(dc, bounds, face);
     base::UniqueBrush outline(CreateSolidBrush(ink));
     FrameRect(dc, &bounds, outline.get());
     if (pointer_inside_ && Enabled() && !pressed) {

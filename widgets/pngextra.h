@@ -15,7 +15,7 @@
 #include "FadedCopy.h"
 
 namespace forms {
-class TForm;
+class TFormLook;
 }
 
 namespace widgets {
@@ -91,10 +91,11 @@ class TPNGButton : public forms::TGraphicControl {
   // The painting steps after the layout: frame, clear brush, image, grey text while
   // disabled, caption clipped to what the frame leaves (its place kept for the focus cue).
   void DrawLook(const PaintInputs& in, const ContentPlacement& at);
-  // The same in high contrast: flat, in the button face and text colours with an outline
-  // (doubled under the pointer, face and text swapped while pressed), the faded look as the
-  // disabled-text colour; no image. A button without a caption shows a cross.
-  void DrawSystemLook(const forms::TForm& form, const PaintInputs& in, const ContentPlacement& at);
+  // The same in a look without pictures (high contrast): flat, in the look's button face and
+  // text colours with an outline (doubled under the pointer, face and text swapped while
+  // pressed), the faded look as the disabled-text colour; no image. A button without a
+  // caption shows a cross.
+  void DrawPlainLook(const forms::TFormLook& look, const PaintInputs& in, const ContentPlacement& at);
 
  private:
   TPNGButtonStyle button_style_ = pbsDefault;
