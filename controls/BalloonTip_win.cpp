@@ -3,6 +3,7 @@
 
 #include <commctrl.h>
 
+#include "base/Failure.h"
 #include "window/DpiContext_win.h"
 #include "window/WindowProcedure_win.h"
 #include "window/WindowClass_win.h"
@@ -11,16 +12,12 @@ namespace forms {
 
 namespace {
 
-constexpr UINT_PTR kSubclassId = 1;
 constexpr UINT_PTR kToolId = 1;
 // The balloon's widest line and its margins at the design's resolution; the scale of the
 // dialog multiplies them.
 constexpr int kMaxTextWidth = 240;
 constexpr int kMargin = 2;
-// An owned pop-up belongs above its owner, but not every system keeps it there: Wine raises
-// the topmost dialog over it again once keys reach the dialog. While the balloon shows, its
-// place is checked this often (our own timer id, clear of the control's).
-constexpr UINT_PTR kAboveOwnerTimer = 0x5154;
+// How often the balloon's place above its owner is checked while it shows.
 constexpr UINT kAboveOwnerMs = 100;
 
 // The one tracked tool of the balloon. Its size is the one every version of the control
@@ -35,6 +32,13 @@ TTTOOLINFOW TrackedTool(HWND anchor) {
 }
 
 }  // namespace
+
+BalloonTip::BalloonTip() : above_owner_(nullptr) {
+  above_owner_.SetInterval(kAboveOwnerMs);
+  above_owner_.OnTimer = [this](TObject*) {
+    if (showing_) KeepAboveOwner();
+  };
+}
 
 void BalloonTip::Show(HWND anchor, const WideText& title, const WideText& text) {
   dismissed_ = false;
@@ -56,7 +60,7 @@ void BalloonTip::Show(HWND anchor, const WideText& title, const WideText& text) 
     // A warning that cannot be shown leaves the dialog as it was.
     if (!h) return;
     window_.reset(h);
-    SetWindowSubclass(h, &BalloonTip::Subclass, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+    subclass_.Attach(h, this);
     if (!SendMessageW(h, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool))) {
       Destroy();
       return;
@@ -71,14 +75,18 @@ void BalloonTip::Show(HWND anchor, const WideText& title, const WideText& text) 
   SendMessageW(window_.get(), TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
   showing_ = true;
   KeepAboveOwner();
-  SetTimer(window_.get(), kAboveOwnerTimer, kAboveOwnerMs, nullptr);
+  try {
+    above_owner_.SetEnabled(true);
+  } catch (const base::Failure&) {
+    // No timer window: the balloon shows all the same, kept above only as it was placed.
+  }
 }
 
 void BalloonTip::Hide() {
   if (!window_ || !showing_) return;
   TTTOOLINFOW tool = TrackedTool(anchor_);
   SendMessageW(window_.get(), TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
-  KillTimer(window_.get(), kAboveOwnerTimer);
+  above_owner_.SetEnabled(false);
   showing_ = false;
 }
 
@@ -87,6 +95,7 @@ void BalloonTip::Destroy() noexcept {
   HWND h = window_.release();
   anchor_ = nullptr;
   showing_ = false;
+  above_owner_.SetEnabled(false);
   if (h) DestroyWindow(h);
 }
 
@@ -128,17 +137,7 @@ void BalloonTip::Place() {
   SendMessageW(window_.get(), TTM_TRACKPOSITION, 0, MAKELPARAM(x, r.bottom - 1));
 }
 
-LRESULT CALLBACK BalloonTip::Subclass(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR self) {
-  // Fenced as every window procedure of the toolkit is: nothing thrown leaves a callback.
-  try {
-    return reinterpret_cast<BalloonTip*>(self)->SubclassMessage(hwnd, msg, wp, lp);
-  } catch (...) {
-    ReportCallbackFailure(nullptr, std::current_exception());
-    return 0;
-  }
-}
-
-LRESULT BalloonTip::SubclassMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT BalloonTip::WindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_MOUSEACTIVATE:
       // The focused box keeps the keyboard.
@@ -149,23 +148,23 @@ LRESULT BalloonTip::SubclassMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       Hide();
       dismissed_ = true;
       return 0;
-    case WM_TIMER:
-      if (wp != kAboveOwnerTimer) break;
-      if (showing_) KeepAboveOwner();
-      return 0;
-    case WM_NCDESTROY:
-      RemoveWindowSubclass(hwnd, &BalloonTip::Subclass, kSubclassId);
-      // Destroyed with its owner: forgotten, not destroyed again.
-      if (window_.get() == hwnd) {
-        (void)window_.release();
-        anchor_ = nullptr;
-        showing_ = false;
-      }
-      break;
     default:
       break;
   }
-  return DefSubclassProc(hwnd, msg, wp, lp);
+  return subclass_.CallBase(hwnd, msg, wp, lp);
+}
+
+LRESULT BalloonTip::WindowDestroyed(HWND hwnd, WPARAM wp, LPARAM lp) {
+  const WNDPROC base = subclass_.Base();
+  subclass_.Detach(hwnd);
+  // Destroyed with its owner: forgotten, not destroyed again.
+  if (window_.get() == hwnd) {
+    (void)window_.release();
+    anchor_ = nullptr;
+    showing_ = false;
+    above_owner_.SetEnabled(false);
+  }
+  return WindowSubclass::CallBase(base, hwnd, WM_NCDESTROY, wp, lp);
 }
 
 }  // namespace forms

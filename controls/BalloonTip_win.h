@@ -5,14 +5,16 @@
 
 #include <windows.h>
 
+#include "controls/ExtCtrls_win.h"
 #include "window/TextCodes_win.h"
+#include "window/WindowProcedure_win.h"
 #include "window/WindowScopes_win.h"
 
 namespace forms {
 
 class BalloonTip {
  public:
-  BalloonTip() = default;
+  BalloonTip();
   ~BalloonTip() { Destroy(); }
   BalloonTip(const BalloonTip&) = delete;
   BalloonTip& operator=(const BalloonTip&) = delete;
@@ -34,14 +36,21 @@ class BalloonTip {
   // design's times num/den. Kept for the next Show; applied at once while it exists.
   void SetFontAndScale(HFONT font, int num, int den);
 
+  // Internal: the tooltip window's messages, in front of its own (see WindowProcedure_win.h).
+  LRESULT WindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  LRESULT WindowDestroyed(HWND hwnd, WPARAM wp, LPARAM lp);
+
  private:
-  static LRESULT CALLBACK Subclass(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR self);
-  LRESULT SubclassMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   void ApplyScale();
   void Place();
   void KeepAboveOwner();
 
   UniqueWindow window_;
+  WindowSubclass subclass_;
+  // An owned pop-up belongs above its owner, but not every system keeps it there: Wine
+  // raises the topmost dialog over it again once keys reach the dialog. While the balloon
+  // shows, this timer checks its place.
+  TTimer above_owner_;
   HWND anchor_ = nullptr;
   bool showing_ = false;
   bool dismissed_ = false;

@@ -104,11 +104,7 @@ HWND TRzEdit::CreateWindowHandle(HWND parent) {
 void TRzEdit::HandleCreated() {
   HWND h = Handle();
   SecureWipe(text_);  // the window holds the text now
-  // Wide procedures: an ANSI subclass would receive a double-byte character as two
-  // separately converted bytes.
-  BindWindowObject(h, this);
-  base_proc_ = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WindowProcedure<TRzEdit>)));
+  subclass_.Attach(h, this);
   // No input method in the box, as in the system's own password boxes: keys reach it as
   // typed whatever the user's input method, instead of a composition whose characters the
   // box's filter may refuse. Only this window's association changes.
@@ -129,7 +125,7 @@ LRESULT TRzEdit::WindowDestroyed(HWND hwnd, WPARAM wp, LPARAM lp) {
   // The box is going from under us (its parent window was destroyed by someone else): the
   // control keeps the text as when DestroyHandle takes the window, then the box frees what
   // it holds.
-  const WNDPROC base = base_proc_;
+  const WNDPROC base = subclass_.Base();
   Unhook(hwnd);
   if (caps_tip_) caps_tip_->Destroy();
   LRESULT result = 0;
@@ -137,7 +133,7 @@ LRESULT TRzEdit::WindowDestroyed(HWND hwnd, WPARAM wp, LPARAM lp) {
     // Even when the text cannot be kept, the box forgets its window and frees what it holds.
     auto release = base::ScopeExit([&] {
       ForgetWindow();
-      result = base ? CallWindowProcW(base, hwnd, WM_NCDESTROY, wp, lp) : DefWindowProcW(hwnd, WM_NCDESTROY, wp, lp);
+      result = WindowSubclass::CallBase(base, hwnd, WM_NCDESTROY, wp, lp);
     });
     KeepText(hwnd);
   }
@@ -151,11 +147,7 @@ void TRzEdit::KeepText(HWND hwnd) {
   text_ = Text();
 }
 
-void TRzEdit::Unhook(HWND hwnd) noexcept {
-  if (base_proc_) SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(base_proc_));
-  BindWindowObject(hwnd, nullptr);
-  base_proc_ = nullptr;
-}
+void TRzEdit::Unhook(HWND hwnd) noexcept { subclass_.Detach(hwnd); }
 
 void TRzEdit::FontChanged() {
   TWinControl::FontChanged();
@@ -245,7 +237,7 @@ void TRzEdit::SetFocus() {
 }
 
 LRESULT TRzEdit::WindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  WNDPROC base = base_proc_;
+  const WNDPROC base = subclass_.Base();
   switch (msg) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {
@@ -275,8 +267,7 @@ LRESULT TRzEdit::WindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       // gets the message without the result, so it drops any in-line composition text and
       // puts the caret where the composition began; the typed result goes in there.
       if (lp & GCS_RESULTSTR) {
-        const LRESULT r = base ? CallWindowProcW(base, hwnd, msg, wp, (lp & ~kResultFlags) | GCS_COMPSTR)
-                               : DefWindowProcW(hwnd, msg, wp, (lp & ~kResultFlags) | GCS_COMPSTR);
+        const LRESULT r = WindowSubclass::CallBase(base, hwnd, msg, wp, (lp & ~kResultFlags) | GCS_COMPSTR);
         TypeComposedText(hwnd);
         return r;
       }
@@ -285,7 +276,7 @@ LRESULT TRzEdit::WindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_KILLFOCUS: {
       if (msg == WM_SETFOCUS)
         if (TForm* form = ParentForm(this)) form->ControlFocused(this);
-      const LRESULT r = base ? CallWindowProcW(base, hwnd, msg, wp, lp) : DefWindowProcW(hwnd, msg, wp, lp);
+      const LRESULT r = WindowSubclass::CallBase(base, hwnd, msg, wp, lp);
       UpdateCapsLockWarning(true);
       return r;
     }
@@ -304,7 +295,7 @@ LRESULT TRzEdit::WindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     default:
       break;
   }
-  return base ? CallWindowProcW(base, hwnd, msg, wp, lp) : DefWindowProcW(hwnd, msg, wp, lp);
+  return WindowSubclass::CallBase(base, hwnd, msg, wp, lp);
 }
 
 bool TRzEdit::FilterChar(wchar_t& ch) {

@@ -10,6 +10,7 @@
 
 #include "controls/Controls_win.h"
 #include "form/Forms_win.h"
+#include "window/WindowProcedure_win.h"
 
 namespace forms {
 
@@ -93,7 +94,7 @@ class TRzEdit : public TWinControl {
   std::string text_;  // held while there is no window
   int max_length_ = 0;
   char password_char_ = 0;
-  WNDPROC base_proc_ = nullptr;
+  WindowSubclass subclass_;  // in front of the system EDIT procedure while the window lives
   std::string caps_title_, caps_text_;
   std::unique_ptr<BalloonTip> caps_tip_;
 };
