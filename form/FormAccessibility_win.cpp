@@ -88,7 +88,7 @@ std::vector<AccessibleEntry> TForm::AccessibleEntries() const {
       e.z = order;
       if (c == hover) e.state |= STATE_SYSTEM_HOTTRACKED;
       if (c->TabStop()) e.state |= STATE_SYSTEM_FOCUSABLE;
-      if (c == active_control_ && focus == Handle()) e.state |= STATE_SYSTEM_FOCUSED;
+      if (c == ActiveControl() && focus == Handle()) e.state |= STATE_SYSTEM_FOCUSED;
     }
     list.push_back(std::move(e));
   }
@@ -103,7 +103,7 @@ void TForm::AnnounceFocus() {
     std::vector<AccessibleEntry> entries = AccessibleEntries();
     LONG child = 0;
     for (size_t i = 0; i < entries.size(); ++i)
-      if (entries[i].control == active_control_) child = static_cast<LONG>(i + 1);
+      if (entries[i].control == ActiveControl()) child = static_cast<LONG>(i + 1);
     // The snapshot first, so that a reader asking at once finds the focused state.
     PublishAccessible(std::move(entries));
     if (child != 0) NotifyWinEvent(EVENT_OBJECT_FOCUS, Handle(), OBJID_CLIENT, child);

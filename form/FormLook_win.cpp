@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "form/FormFocus_win.h"
 #include "form/Forms_win.h"
 #include "window/WindowScopes_win.h"
 
@@ -110,7 +111,7 @@ void TForm::Paint(HDC dc, const RECT& area) {
     UniqueBrush frame(CreateSolidBrush(look_.Color(LookRole::kText, color_)));
     ::FrameRect(memory.get(), &all, frame.get());
   }
-  if (TControl* focused = FocusCueControl()) {
+  if (TControl* focused = focus_->CueControl()) {
     // Drawn by inverting, so it shows on any colour.
     RECT cue = focused->FocusCueRect();
     OffsetRect(&cue, focused->Left(), focused->Top());

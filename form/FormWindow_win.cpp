@@ -5,6 +5,7 @@
 
 #include "access/AccessibleHost_win.h"
 #include "window/DpiContext_win.h"
+#include "form/FormFocus_win.h"
 #include "form/FormMouse_win.h"
 #include "window/TextCodes_win.h"
 #include "window/WindowScopes_win.h"
@@ -19,7 +20,8 @@ constexpr UINT kDpiChangedMessage = 0x02E0;
 constexpr UINT kGetDpiScaledSizeMessage = 0x02E4;
 }  // namespace
 
-TForm::TForm(TComponent* owner) : TWinControl(owner), mouse_(std::make_unique<MouseRouter>(*this)) {
+TForm::TForm(TComponent* owner)
+    : TWinControl(owner), mouse_(std::make_unique<MouseRouter>(*this)), focus_(std::make_unique<FocusKeeper>(*this)) {
   SetClientSize(320, 240);
 }
 
@@ -140,7 +142,7 @@ void TForm::HandleCreated() {
   BOOL cuesAlways = FALSE;
   SystemParametersInfoW(SPI_GETKEYBOARDCUES, 0, &cuesAlways, 0);
   SendMessageW(h, WM_CHANGEUISTATE, MAKEWPARAM(cuesAlways ? UIS_CLEAR : UIS_SET, UISF_HIDEFOCUS), 0);
-  focus_cues_hidden_ = !cuesAlways;
+  focus_->SetCuesHidden(!cuesAlways);
   ReadSystemLook(false);
   if (transparent_color_) {
     SetWindowLongA(h, GWL_EXSTYLE, GetWindowLongA(h, GWL_EXSTYLE) | WS_EX_LAYERED);
@@ -159,7 +161,7 @@ TControl* TForm::HoveredControl() const { return mouse_ ? mouse_->Hover() : null
 
 void TForm::ControlRemoved(TControl* control) {
   if (mouse_) mouse_->Forget(control);
-  if (active_control_ == control) active_control_ = nullptr;
+  if (focus_) focus_->Forget(control);
 }
 
 void TForm::PlaceOnScreen() {
@@ -252,26 +254,22 @@ LRESULT TForm::HandleMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (reinterpret_cast<HWND>(wp) != h) return FALSE;  // a child sets its own
       break;
     case WM_ACTIVATE:
-      if (LOWORD(wp) != WA_INACTIVE && !HIWORD(wp) && FocusActiveControl()) return 0;
+      if (LOWORD(wp) != WA_INACTIVE && !HIWORD(wp) && focus_->FocusActive()) return 0;
       break;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-      if (FormKeyDown(msg, wp, lp)) return 0;
+      if (focus_->KeyDown(msg, wp, lp)) return 0;
       break;
     case WM_SETFOCUS:
-      // A windowless control has the focus through this window.
-      if (active_control_ && !dynamic_cast<TWinControl*>(active_control_)) {
-        InvalidateFocusCue(active_control_);
-        AnnounceFocus();
-      }
+      focus_->WindowFocusChanged(true);
       return 0;
     case WM_KILLFOCUS:
-      InvalidateFocusCue(active_control_);
+      focus_->WindowFocusChanged(false);
       return 0;
     case WM_UPDATEUISTATE:
       if (HIWORD(wp) & UISF_HIDEFOCUS) {
-        if (LOWORD(wp) == UIS_SET) SetFocusCuesHidden(true);
-        if (LOWORD(wp) == UIS_CLEAR) SetFocusCuesHidden(false);
+        if (LOWORD(wp) == UIS_SET) focus_->SetCuesHidden(true);
+        if (LOWORD(wp) == UIS_CLEAR) focus_->SetCuesHidden(false);
       }
       break;  // the system keeps the window's own state and tells the children
     case WM_SETTINGCHANGE:

@@ -142,7 +142,7 @@ class TForm : public TWinControl {
   // The control that has (or gets on activation) the keyboard focus. A windowless one has it
   // through the form's window, which then draws its focus cue (FocusCueRect) while the
   // window's keyboard cues are on (WM_UPDATEUISTATE, UISF_HIDEFOCUS).
-  TControl* ActiveControl() const { return active_control_; }
+  TControl* ActiveControl() const;
   void SetActiveControl(TControl* control);
   // Moves the focus to the next (or previous) tab stop after `from`, cycling; disabled and
   // hidden controls are passed over.
@@ -237,6 +237,7 @@ class TForm : public TWinControl {
  private:
   class Reader;
   class MouseRouter;
+  class FocusKeeper;
   friend class Reader;
 
   LRESULT HandleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
@@ -251,15 +252,6 @@ class TForm : public TWinControl {
   // contrast: the system's, never the colour key); else 0.
   LRESULT BoxColors(HDC dc);
   void PlaceOnScreen();
-  bool FocusActiveControl();
-  std::vector<TControl*> TabList() const;
-  // A key for the form's own window; true when it was used.
-  bool FormKeyDown(UINT msg, WPARAM wp, LPARAM lp);
-  // The windowless control whose focus cue shows now, if any.
-  TControl* FocusCueControl() const;
-  void InvalidateFocusCue(TControl* control);
-  // The window's keyboard cue state changed to `hidden` (UISF_HIDEFOCUS).
-  void SetFocusCuesHidden(bool hidden);
   // Tells screen readers a windowless control has the focus (EVENT_OBJECT_FOCUS).
   void AnnounceFocus();
   // Publishes `entries` as the snapshot, once a screen reader has asked; may throw (out of
@@ -302,17 +294,14 @@ class TForm : public TWinControl {
   int modal_result_ = mrNone;
   bool in_modal_ = false;
   std::exception_ptr failure_;
-  TControl* active_control_ = nullptr;
-  // The window's UISF_HIDEFOCUS as last set or told (WM_UPDATEUISTATE): kept here, since
-  // not every system answers WM_QUERYUISTATE with what it was told (Wine does not).
-  bool focus_cues_hidden_ = true;
   TFormLook look_{this};
   UniqueBrush box_brush_;       // the boxes' background in high contrast
   COLORREF box_brush_color_ = 0;
 
   NameTable<THandler> handlers_;
 
-  std::unique_ptr<MouseRouter> mouse_;
+  std::unique_ptr<MouseRouter> mouse_;  // mouse routing (FormMouse_win.h)
+  std::unique_ptr<FocusKeeper> focus_;  // focus and keyboard (FormFocus_win.h)
   std::unique_ptr<AccessibleHost> accessible_;  // once a screen reader asked, while the window lives
   bool publishing_ = false;
 };
