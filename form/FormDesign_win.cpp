@@ -1,5 +1,6 @@
 // The form read from its design: components created by class name, properties applied,
 // handlers bound by name; and the classes the toolkit registers for designs.
+#include "form/FormScale_win.h"
 #include "form/Forms_win.h"
 
 #include "design/DesignParser.h"
@@ -129,11 +130,13 @@ bool TForm::ReadProperty(const std::string& name, const DesignValue& value, Desi
   } else if (name == "OnShow") {
     OnShow = reader.NotifyHandler(value.AsIdent());
   } else if (name == "PixelsPerInch") {
-    design_ppi_ = value.AsInt();
-    if (design_ppi_ <= 0) throw EDesignError("PixelsPerInch must be positive");
+    const int ppi = value.AsInt();
+    if (ppi <= 0) throw EDesignError("PixelsPerInch must be positive");
+    scaler_->SetDesignResolution(ppi);
   } else if (name == "TextHeight") {
-    design_text_height_ = value.AsInt();
-    if (design_text_height_ <= 0) throw EDesignError("TextHeight must be positive");
+    const int height = value.AsInt();
+    if (height <= 0) throw EDesignError("TextHeight must be positive");
+    scaler_->SetDesignTextHeight(height);
   } else if (name == "Visible") {
     value.AsBool();  // the form is shown by Show/ShowModal only
   } else if (name == "OldCreateOrder" || name == "Scaled" || name == "AutoScroll" || name == "Ctl3D" ||

@@ -1,6 +1,5 @@
-// The form scaled from the screen it was designed on to the one it shows on, and anew when
-// that screen's resolution changes while it is up.
-#include "form/Forms_win.h"
+// The form's design geometry and scaling (FormScale_win.h).
+#include "form/FormScale_win.h"
 
 #include <numeric>
 
@@ -37,7 +36,7 @@ void EachControl(const TWinControl& parent, const Visit& visit) {
 }
 }  // namespace
 
-void TForm::ScaleForScreen() {
+void TForm::Scaler::ScaleForScreen() {
   int ppi;
   {
     DialogDpiScope dialog;
@@ -46,25 +45,25 @@ void TForm::ScaleForScreen() {
   ScaleForPixelsPerInch(ppi);
 }
 
-void TForm::KeepDesignGeometry() {
+void TForm::Scaler::KeepDesignGeometry() {
   DesignGeometry& g = design_geometry_;
   g.controls.clear();
-  g.font_height = Font().Height();
-  g.client_width = client_width_;
-  g.client_height = client_height_;
-  EachControl(*this, [&](TControl& c) {
+  g.font_height = form_.Font().Height();
+  g.client_width = form_.client_width_;
+  g.client_height = form_.client_height_;
+  EachControl(form_, [&](TControl& c) {
     g.controls.push_back({&c, c.Left(), c.Top(), c.Width(), c.Height(), c.Font().Height()});
   });
   g.kept = true;
 }
 
-void TForm::RestoreDesignGeometry() {
+void TForm::Scaler::RestoreDesignGeometry() {
   const DesignGeometry& g = design_geometry_;
   // The form's font first: the children that follow it measure again with it.
-  Font().SetHeight(g.font_height);
-  client_width_ = g.client_width;
-  client_height_ = g.client_height;
-  EachControl(*this, [&](TControl& c) {
+  form_.Font().SetHeight(g.font_height);
+  form_.client_width_ = g.client_width;
+  form_.client_height_ = g.client_height;
+  EachControl(form_, [&](TControl& c) {
     for (const DesignPlace& p : g.controls) {
       if (p.control != &c) continue;
       c.SetBounds(p.left, p.top, p.width, p.height);
@@ -75,7 +74,7 @@ void TForm::RestoreDesignGeometry() {
   scale_num_ = scale_den_ = 1;
 }
 
-void TForm::ScaleForPixelsPerInch(int ppi) {
+void TForm::Scaler::ScaleForPixelsPerInch(int ppi) {
   // Text measured as the dialog's own windows measure it.
   DialogDpiScope dialog;
   if (design_geometry_.kept) {
@@ -83,20 +82,20 @@ void TForm::ScaleForPixelsPerInch(int ppi) {
   } else {
     KeepDesignGeometry();
   }
-  if (ppi > 0 && ppi != design_ppi_) Font().SetHeight(MulDiv(Font().Height(), ppi, design_ppi_));
-  int textHeight = TextHeightOf(Font());
+  if (ppi > 0 && ppi != design_ppi_) form_.Font().SetHeight(MulDiv(form_.Font().Height(), ppi, design_ppi_));
+  int textHeight = TextHeightOf(form_.Font());
   if (textHeight > 0 && textHeight != design_text_height_) ScaleBy(textHeight, design_text_height_);
   pixels_per_inch_ = ppi;
 }
 
-SIZE TForm::WindowSizeAt(int ppi) const {
+SIZE TForm::Scaler::WindowSizeAt(int ppi) const {
   DialogDpiScope dialog;
   const bool kept = design_geometry_.kept;
   TFont font;
-  font.Assign(Font());
+  font.Assign(form_.Font());
   if (kept) font.SetHeight(design_geometry_.font_height);
-  int width = kept ? design_geometry_.client_width : client_width_;
-  int height = kept ? design_geometry_.client_height : client_height_;
+  int width = kept ? design_geometry_.client_width : form_.client_width_;
+  int height = kept ? design_geometry_.client_height : form_.client_height_;
   // Not kept means never scaled: the size is still the design's.
   if (ppi > 0 && ppi != design_ppi_) font.SetHeight(MulDiv(font.Height(), ppi, design_ppi_));
   const int textHeight = TextHeightOf(font);
@@ -104,31 +103,42 @@ SIZE TForm::WindowSizeAt(int ppi) const {
     width = MulDiv(width, textHeight, design_text_height_);
     height = MulDiv(height, textHeight, design_text_height_);
   }
-  const SIZE extra = FrameExtra();
+  const SIZE extra = form_.FrameExtra();
   return SIZE{width + extra.cx, height + extra.cy};
 }
 
-void TForm::RescaleForPixelsPerInch(int ppi, const RECT* suggested) {
+void TForm::Scaler::Rescale(int ppi, const RECT* suggested) {
   if (ppi <= 0) return;
   DialogDpiScope dialog;
   ScaleForPixelsPerInch(ppi);
   // At the design's own scale no ScaleBy has set the size.
-  SetClientSize(client_width_, client_height_);
-  EachControl(*this, [](TControl& c) { c.DispatchScaleChanged(); });
-  DispatchScaleChanged();
-  if (suggested) SetBounds(suggested->left, suggested->top, suggested->right - suggested->left,
-                           suggested->bottom - suggested->top);
-  if (HandleAllocated()) RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+  form_.SetClientSize(form_.client_width_, form_.client_height_);
+  EachControl(form_, [](TControl& c) { c.DispatchScaleChanged(); });
+  form_.DispatchScaleChanged();
+  if (suggested)
+    form_.SetBounds(suggested->left, suggested->top, suggested->right - suggested->left,
+                    suggested->bottom - suggested->top);
+  if (form_.HandleAllocated())
+    RedrawWindow(form_.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
-void TForm::ScaleBy(int num, int den) {
+void TForm::Scaler::ScaleBy(int num, int den) {
   if (num == den || den == 0) return;
-  ScaleChildren(*this, num, den);
-  SetClientSize(MulDiv(client_width_, num, den), MulDiv(client_height_, num, den));
+  ScaleChildren(form_, num, den);
+  form_.SetClientSize(MulDiv(form_.client_width_, num, den), MulDiv(form_.client_height_, num, den));
   scale_num_ *= num;
   scale_den_ *= den;
   const int common = std::gcd(scale_num_, scale_den_);
   if (common > 1) scale_num_ /= common, scale_den_ /= common;
 }
+
+void TForm::ScaleForScreen() { scaler_->ScaleForScreen(); }
+void TForm::ScaleForPixelsPerInch(int ppi) { scaler_->ScaleForPixelsPerInch(ppi); }
+void TForm::RescaleForPixelsPerInch(int ppi, const RECT* suggested) { scaler_->Rescale(ppi, suggested); }
+int TForm::PixelsPerInch() const { return scaler_->PixelsPerInch(); }
+SIZE TForm::WindowSizeAt(int ppi) const { return scaler_->WindowSizeAt(ppi); }
+void TForm::ScaleBy(int num, int den) { scaler_->ScaleBy(num, den); }
+int TForm::ScaleNumerator() const { return scaler_->Numerator(); }
+int TForm::ScaleDenominator() const { return scaler_->Denominator(); }
 
 }  // namespace forms

@@ -7,6 +7,7 @@
 #include "window/DpiContext_win.h"
 #include "form/FormFocus_win.h"
 #include "form/FormMouse_win.h"
+#include "form/FormScale_win.h"
 #include "window/TextCodes_win.h"
 #include "window/WindowScopes_win.h"
 #include "window/WindowClass_win.h"
@@ -21,7 +22,10 @@ constexpr UINT kGetDpiScaledSizeMessage = 0x02E4;
 }  // namespace
 
 TForm::TForm(TComponent* owner)
-    : TWinControl(owner), mouse_(std::make_unique<MouseRouter>(*this)), focus_(std::make_unique<FocusKeeper>(*this)) {
+    : TWinControl(owner),
+      mouse_(std::make_unique<MouseRouter>(*this)),
+      focus_(std::make_unique<FocusKeeper>(*this)),
+      scaler_(std::make_unique<Scaler>(*this)) {
   SetClientSize(320, 240);
 }
 

@@ -192,7 +192,7 @@ class TForm : public TWinControl {
   // as the window's bounds when given, and repaints everything.
   void RescaleForPixelsPerInch(int ppi, const RECT* suggested);
   // The resolution the form is scaled for now (0 before the first scaling).
-  int PixelsPerInch() const { return pixels_per_inch_; }
+  int PixelsPerInch() const;
   // The window's size (the frame included) once scaled for `ppi`, without scaling anything:
   // what WM_GETDPISCALEDSIZE answers.
   SIZE WindowSizeAt(int ppi) const;
@@ -200,8 +200,8 @@ class TForm : public TWinControl {
   void ScaleBy(int num, int den);
   // The factor the form has been scaled by so far, as a reduced fraction (1/1 when the
   // screen matched the design): what pictures drawn for the design's size must follow.
-  int ScaleNumerator() const { return scale_num_; }
-  int ScaleDenominator() const { return scale_den_; }
+  int ScaleNumerator() const;
+  int ScaleDenominator() const;
 
   bool ReadProperty(const std::string& name, const DesignValue& value, DesignReader& reader) override;
 
@@ -238,6 +238,7 @@ class TForm : public TWinControl {
   class Reader;
   class MouseRouter;
   class FocusKeeper;
+  class Scaler;
   friend class Reader;
 
   LRESULT HandleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
@@ -271,23 +272,6 @@ class TForm : public TWinControl {
   bool transparent_color_ = false;
   TColor transparent_color_value_ = clBlack;
   int client_width_ = 0, client_height_ = 0;
-  int design_ppi_ = 96;
-  int design_text_height_ = 13;
-  int scale_num_ = 1, scale_den_ = 1;
-  int pixels_per_inch_ = 0;
-  // The design's own geometry, kept at the first scaling for scaling anew (FormScale_win.cpp).
-  struct DesignPlace {
-    const TControl* control;  // looked up, never followed: the control may be gone since
-    int left, top, width, height, font_height;
-  };
-  struct DesignGeometry {
-    bool kept = false;
-    int font_height = 0, client_width = 0, client_height = 0;
-    std::vector<DesignPlace> controls;
-  };
-  DesignGeometry design_geometry_;
-  void KeepDesignGeometry();
-  void RestoreDesignGeometry();
   bool placed_ = false;       // Position is applied at the first show only
   WindowClassRef class_ref_;  // the window's reference on its class
 
@@ -302,6 +286,7 @@ class TForm : public TWinControl {
 
   std::unique_ptr<MouseRouter> mouse_;  // mouse routing (FormMouse_win.h)
   std::unique_ptr<FocusKeeper> focus_;  // focus and keyboard (FormFocus_win.h)
+  std::unique_ptr<Scaler> scaler_;      // design geometry and scaling (FormScale_win.h)
   std::unique_ptr<AccessibleHost> accessible_;  // once a screen reader asked, while the window lives
   bool publishing_ = false;
 };
