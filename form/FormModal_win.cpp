@@ -1,6 +1,5 @@
-// The modal run: the form shown with the thread's other windows disabled, its own message
-// loop until a result, and the thread's quit passed on.
-#include "form/Forms_win.h"
+// The form's modal run (FormModal_win.h), and where callback failures go.
+#include "form/FormModal_win.h"
 
 #include <utility>
 #include <vector>
@@ -61,11 +60,11 @@ BOOL CALLBACK DisableTopLevel(HWND hwnd, LPARAM lp) {
 }
 }  // namespace
 
-int TForm::ShowModal() {
+int TForm::ModalRun::Run() {
   // The whole run at the screen's own resolution, whatever the calling thread declares; the
   // thread's own context is back on every way out (the scope ends after the cleanup below).
   DialogDpiScope dialog;
-  if (in_modal_ || (HandleAllocated() && IsWindowVisible(Handle())))
+  if (running_ || (form_.HandleAllocated() && IsWindowVisible(form_.Handle())))
     throw base::Failure("cannot make a visible window modal");
   HWND capture = GetCapture();
   if (capture) SendMessageW(capture, WM_CANCELMODE, 0, 0);
@@ -78,35 +77,35 @@ int TForm::ShowModal() {
   bool quit = false;
   WPARAM quitCode = 0;
   failure_ = std::exchange(g_unclaimed, nullptr);
-  in_modal_ = true;
-  TForm* const outerRun = std::exchange(g_innermost_run, this);
+  running_ = true;
+  TForm* const outerRun = std::exchange(g_innermost_run, &form_);
   {
     // On every way out: the windows disabled above come back, the quit goes on.
     auto finish = base::ScopeExit([&] {
-      in_modal_ = false;
+      running_ = false;
       g_innermost_run = outerRun;
       // Another window took the activation meanwhile: the host's window is left where it is.
       // The thread may still count the dialog as its active window until the deactivation
       // reaches it, so the foreground is asked too; else the host's window would take the
       // front back from the window the user just brought there.
-      if (HandleAllocated() && (GetActiveWindow() != Handle() || GetForegroundWindow() != Handle()))
-        activeBefore = nullptr;
-      Hide();
+      const HWND own = form_.HandleAllocated() ? form_.Handle() : nullptr;
+      if (own && (GetActiveWindow() != own || GetForegroundWindow() != own)) activeBefore = nullptr;
+      form_.Hide();
       for (HWND w : disabled)
         if (IsWindow(w)) EnableWindow(w, TRUE);
       if (activeBefore && IsWindow(activeBefore)) SetActiveWindow(activeBefore);
       if (quit) PostQuitMessage(static_cast<int>(quitCode));
     });
-    Show();
-    modal_result_ = mrNone;
-    if (failure_) modal_result_ = mrCancel;
-    while (modal_result_ == mrNone) {
+    form_.Show();
+    result_ = mrNone;
+    if (failure_) result_ = mrCancel;
+    while (result_ == mrNone) {
       MSG msg;
       BOOL got = GetMessageW(&msg, nullptr, 0, 0);
       if (got == -1) {
         // The thread's queue failed us: the run ends, and the caller learns why.
         if (!failure_) failure_ = std::make_exception_ptr(base::Failure("GetMessage failed"));
-        modal_result_ = mrCancel;
+        result_ = mrCancel;
         break;
       }
       if (got == 0) {
@@ -114,7 +113,7 @@ int TForm::ShowModal() {
         quit = true;
         quitCode = msg.wParam;
         g_terminated = true;
-        modal_result_ = mrCancel;
+        result_ = mrCancel;
         break;
       }
       {
@@ -125,7 +124,7 @@ int TForm::ShowModal() {
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
       }
-      if (g_terminated) modal_result_ = mrCancel;
+      if (g_terminated) result_ = mrCancel;
       // The close step: no close query, so it always accepts.
     }
   }
@@ -134,7 +133,28 @@ int TForm::ShowModal() {
     failure_ = nullptr;
     std::rethrow_exception(f);
   }
-  return modal_result_;
+  return result_;
 }
+
+void TForm::ModalRun::Close() {
+  if (running_) {
+    result_ = mrCancel;
+  } else {
+    form_.Hide();
+  }
+}
+
+void TForm::ModalRun::Fail(std::exception_ptr failure) {
+  if (!failure_) failure_ = failure;
+  result_ = mrCancel;
+}
+
+std::exception_ptr TForm::ModalRun::TakeFailure() { return std::exchange(failure_, nullptr); }
+
+int TForm::ShowModal() { return modal_->Run(); }
+int TForm::ModalResult() const { return modal_->Result(); }
+void TForm::SetModalResult(int result) { modal_->SetResult(result); }
+void TForm::Close() { modal_->Close(); }
+void TForm::HandleCallbackFailure(std::exception_ptr failure) { modal_->Fail(failure); }
 
 }  // namespace forms

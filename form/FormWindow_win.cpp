@@ -6,6 +6,7 @@
 #include "access/AccessibleHost_win.h"
 #include "window/DpiContext_win.h"
 #include "form/FormFocus_win.h"
+#include "form/FormModal_win.h"
 #include "form/FormMouse_win.h"
 #include "form/FormScale_win.h"
 #include "window/TextCodes_win.h"
@@ -25,7 +26,8 @@ TForm::TForm(TComponent* owner)
     : TWinControl(owner),
       mouse_(std::make_unique<MouseRouter>(*this)),
       focus_(std::make_unique<FocusKeeper>(*this)),
-      scaler_(std::make_unique<Scaler>(*this)) {
+      scaler_(std::make_unique<Scaler>(*this)),
+      modal_(std::make_unique<ModalRun>(*this)) {
   SetClientSize(320, 240);
 }
 
@@ -129,10 +131,8 @@ HWND TForm::CreateWindowHandle(HWND) {
   HWND h = CreateWindowExW(WindowExStyle(), WideClassName(kFormWindowClass).data(), WideFromGbk(caption_).data(),
                            WindowStyle(), Left(), Top(), Width(), Height(), nullptr, nullptr, ThisModule(), this);
   if (!h) class_ref_.Release();
-  if (failure_) {
+  if (std::exception_ptr f = modal_->TakeFailure()) {
     // Something thrown while the window was being made: hand it on.
-    std::exception_ptr f = failure_;
-    failure_ = nullptr;
     if (h) DestroyWindow(h);
     std::rethrow_exception(f);
   }
@@ -198,18 +198,6 @@ void TForm::Hide() {
   if (HandleAllocated()) ShowWindow(Handle(), SW_HIDE);
 }
 
-void TForm::Close() {
-  if (in_modal_) {
-    modal_result_ = mrCancel;
-  } else {
-    Hide();
-  }
-}
-
-void TForm::HandleCallbackFailure(std::exception_ptr failure) {
-  if (!failure_) failure_ = failure;
-  modal_result_ = mrCancel;
-}
 
 
 LRESULT TForm::WindowMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {

@@ -134,8 +134,8 @@ class TForm : public TWinControl {
   // inside a handler ends the run with mrCancel and is rethrown here once the run has been
   // cleaned up (windows re-enabled).
   int ShowModal();
-  int ModalResult() const { return modal_result_; }
-  void SetModalResult(int result) { modal_result_ = result; }
+  int ModalResult() const;
+  void SetModalResult(int result);
   // Asks the form to close: inside a modal run, ends it with mrCancel.
   void Close();
 
@@ -239,6 +239,7 @@ class TForm : public TWinControl {
   class MouseRouter;
   class FocusKeeper;
   class Scaler;
+  class ModalRun;
   friend class Reader;
 
   LRESULT HandleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
@@ -275,9 +276,6 @@ class TForm : public TWinControl {
   bool placed_ = false;       // Position is applied at the first show only
   WindowClassRef class_ref_;  // the window's reference on its class
 
-  int modal_result_ = mrNone;
-  bool in_modal_ = false;
-  std::exception_ptr failure_;
   TFormLook look_{this};
   UniqueBrush box_brush_;       // the boxes' background in high contrast
   COLORREF box_brush_color_ = 0;
@@ -287,6 +285,7 @@ class TForm : public TWinControl {
   std::unique_ptr<MouseRouter> mouse_;  // mouse routing (FormMouse_win.h)
   std::unique_ptr<FocusKeeper> focus_;  // focus and keyboard (FormFocus_win.h)
   std::unique_ptr<Scaler> scaler_;      // design geometry and scaling (FormScale_win.h)
+  std::unique_ptr<ModalRun> modal_;     // the modal run (FormModal_win.h)
   std::unique_ptr<AccessibleHost> accessible_;  // once a screen reader asked, while the window lives
   bool publishing_ = false;
 };
