@@ -1,15 +1,14 @@
-// The form's side of accessibility: which controls it lists, in which order and with which
-// states, publishing them, answering WM_GETOBJECT, and running the actions asked for.
+// The form's side of accessibility (FormAccessibility_win.h).
+#include "form/FormAccessibility_win.h"
+
 #include <ole2.h>
 #include <oleacc.h>
 
 #include <algorithm>
 
-#include "form/Forms_win.h"
 #include "window/TextCodes_win.h"
 #include "base/ScopeExit.h"
 #include "access/AccessibleApi_win.h"
-#include "access/AccessibleHost_win.h"
 
 namespace forms {
 
@@ -59,12 +58,12 @@ void NameBoxesFromLabels(std::vector<AccessibleEntry>& list, const std::vector<i
 
 }  // namespace
 
-std::vector<AccessibleEntry> TForm::AccessibleEntries() const {
+std::vector<AccessibleEntry> TForm::AccessPublisher::Entries() const {
   std::vector<AccessibleEntry> list;
   const HWND focus = GetFocus();
-  const TControl* hover = HoveredControl();
+  const TControl* hover = form_.HoveredControl();
   int order = 0;
-  for (TControl* c : Controls()) {
+  for (TControl* c : form_.Controls()) {
     ++order;
     const TAccessibleRole role = c->AccessibleRole();
     if (role == arNone || !c->Visible()) continue;
@@ -80,7 +79,7 @@ std::vector<AccessibleEntry> TForm::AccessibleEntries() const {
     if (role == arLink) e.state |= STATE_SYSTEM_LINKED;
     if (auto* w = dynamic_cast<const TWinControl*>(c)) {
       // Windowed controls lie above every windowless one.
-      e.z = static_cast<int>(Controls().size()) + order;
+      e.z = static_cast<int>(form_.Controls().size()) + order;
       e.window = w->HandleAllocated() ? w->Handle() : nullptr;
       if (w->TabStop()) e.state |= STATE_SYSTEM_FOCUSABLE;
       if (e.window && focus == e.window) e.state |= STATE_SYSTEM_FOCUSED;
@@ -88,7 +87,7 @@ std::vector<AccessibleEntry> TForm::AccessibleEntries() const {
       e.z = order;
       if (c == hover) e.state |= STATE_SYSTEM_HOTTRACKED;
       if (c->TabStop()) e.state |= STATE_SYSTEM_FOCUSABLE;
-      if (c == ActiveControl() && focus == Handle()) e.state |= STATE_SYSTEM_FOCUSED;
+      if (c == form_.ActiveControl() && focus == form_.Handle()) e.state |= STATE_SYSTEM_FOCUSED;
     }
     list.push_back(std::move(e));
   }
@@ -97,64 +96,64 @@ std::vector<AccessibleEntry> TForm::AccessibleEntries() const {
   return list;
 }
 
-void TForm::AnnounceFocus() {
-  if (!HandleAllocated()) return;
+void TForm::AccessPublisher::AnnounceFocus() {
+  if (!form_.HandleAllocated()) return;
   try {
-    std::vector<AccessibleEntry> entries = AccessibleEntries();
+    std::vector<AccessibleEntry> entries = Entries();
     LONG child = 0;
     for (size_t i = 0; i < entries.size(); ++i)
-      if (entries[i].control == ActiveControl()) child = static_cast<LONG>(i + 1);
+      if (entries[i].control == form_.ActiveControl()) child = static_cast<LONG>(i + 1);
     // The snapshot first, so that a reader asking at once finds the focused state.
-    PublishAccessible(std::move(entries));
-    if (child != 0) NotifyWinEvent(EVENT_OBJECT_FOCUS, Handle(), OBJID_CLIENT, child);
+    Publish(std::move(entries));
+    if (child != 0) NotifyWinEvent(EVENT_OBJECT_FOCUS, form_.Handle(), OBJID_CLIENT, child);
   } catch (...) {
     // Out of memory: the reader finds the focus when it asks.
   }
 }
 
-void TForm::AccessibleChanged() {
-  if (!accessible_ || !HandleAllocated() || publishing_) return;
+void TForm::AccessPublisher::Changed() {
+  if (!host_ || !form_.HandleAllocated() || publishing_) return;
   try {
-    PublishAccessible(AccessibleEntries());
+    Publish(Entries());
   } catch (...) {
     // Out of memory: the previous snapshot stays; nothing of the dialog depends on it.
   }
 }
 
-void TForm::PublishAccessible(std::vector<AccessibleEntry> entries) {
+void TForm::AccessPublisher::Publish(std::vector<AccessibleEntry> entries) {
   // Publishing raises events, which an in-process hook may answer by asking at once.
-  if (!accessible_ || publishing_) return;
+  if (!host_ || publishing_) return;
   publishing_ = true;
   const auto reset = base::ScopeExit([&] { publishing_ = false; });
-  const DWORD state = IsWindowEnabled(Handle()) ? 0 : STATE_SYSTEM_UNAVAILABLE;
-  accessible_->Tree().Publish(WideFromGbk(AccessibleName()), state, std::move(entries));
+  const DWORD state = IsWindowEnabled(form_.Handle()) ? 0 : STATE_SYSTEM_UNAVAILABLE;
+  host_->Tree().Publish(WideFromGbk(form_.AccessibleName()), state, std::move(entries));
 }
 
-LRESULT TForm::AnswerAccessibleObject(TControl* who, WPARAM wp) {
+LRESULT TForm::AccessPublisher::Answer(TControl* who, WPARAM wp) {
   try {
-    if (!HandleAllocated() || !LoadAccessibleApi()) return 0;
-    if (!accessible_) accessible_ = std::make_unique<AccessibleHost>(Handle());
-    AccessibleChanged();
-    if (who == this) return accessible_->AnswerForm(wp);
+    if (!form_.HandleAllocated() || !LoadAccessibleApi()) return 0;
+    if (!host_) host_ = std::make_unique<AccessibleHost>(form_.Handle());
+    Changed();
+    if (who == &form_) return host_->AnswerForm(wp);
     EditObjectFacts edit;
-    accessible_->Tree().Read([&](const WideText&, DWORD, const std::vector<AccessibleEntry>& entries) {
+    host_->Tree().Read([&](const WideText&, DWORD, const std::vector<AccessibleEntry>& entries) {
       for (const AccessibleEntry& e : entries)
         if (e.control == who) edit.Take(e);
     });
-    return edit.window ? accessible_->AnswerEdit(edit, wp) : 0;
+    return edit.window ? host_->AnswerEdit(edit, wp) : 0;
   } catch (...) {
     return 0;  // the system's own object answers instead
   }
 }
 
-void TForm::RunAccessibleAction(WPARAM what, LPARAM which) {
+void TForm::AccessPublisher::RunAction(WPARAM what, LPARAM which) {
   // Asked for before a message box of ours disabled the dialog, and handled by that box's
   // loop: no click could happen now, so nothing does.
-  if (!IsWindowEnabled(Handle())) return;
+  if (!IsWindowEnabled(form_.Handle())) return;
   // Only the pointer's value is compared until it is known to be one of ours still.
   const auto* asked = reinterpret_cast<const TControl*>(which);
-  auto it = std::find(Controls().begin(), Controls().end(), asked);
-  if (it == Controls().end()) return;
+  auto it = std::find(form_.Controls().begin(), form_.Controls().end(), asked);
+  if (it == form_.Controls().end()) return;
   TControl* control = *it;
   if (control->AccessibleRole() == arNone) return;
   if (what == kAccessibleTakeFocus) {
@@ -162,12 +161,17 @@ void TForm::RunAccessibleAction(WPARAM what, LPARAM which) {
     if (auto* w = dynamic_cast<TWinControl*>(control)) {
       w->SetFocus();
     } else {
-      SetActiveControl(control);
+      form_.SetActiveControl(control);
     }
     return;
   }
   if (what == kAccessibleDoDefault && (control->AccessibleRole() == arPushButton || control->AccessibleRole() == arLink))
     control->DoDefaultAction();
+}
+
+LRESULT TForm::AnswerAccessibleObject(TControl* who, WPARAM wp) { return access_->Answer(who, wp); }
+void TForm::AccessibleChanged() {
+  if (access_) access_->Changed();
 }
 
 }  // namespace forms

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "form/FormAccessibility_win.h"
+
 namespace forms {
 
 namespace {
@@ -34,7 +36,7 @@ void TForm::FocusKeeper::SetActive(TControl* control) {
   } else if (GetFocus() != form_.Handle()) {
     ::SetFocus(form_.Handle());  // WM_SETFOCUS announces it
   } else if (before != control) {
-    form_.AnnounceFocus();
+    form_.access_->AnnounceFocus();
   }
 }
 
@@ -122,7 +124,7 @@ void TForm::FocusKeeper::InvalidateCue(TControl* control) {
 void TForm::FocusKeeper::WindowFocusChanged(bool gained) {
   InvalidateCue(active_);
   // A windowless control has the focus through this window.
-  if (gained && active_ && !Windowed(active_)) form_.AnnounceFocus();
+  if (gained && active_ && !Windowed(active_)) form_.access_->AnnounceFocus();
 }
 
 void TForm::FocusKeeper::SetCuesHidden(bool hidden) {

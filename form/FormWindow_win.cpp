@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "access/AccessibleHost_win.h"
 #include "window/DpiContext_win.h"
+#include "form/FormAccessibility_win.h"
 #include "form/FormFocus_win.h"
 #include "form/FormModal_win.h"
 #include "form/FormMouse_win.h"
@@ -27,7 +27,8 @@ TForm::TForm(TComponent* owner)
       mouse_(std::make_unique<MouseRouter>(*this)),
       focus_(std::make_unique<FocusKeeper>(*this)),
       scaler_(std::make_unique<Scaler>(*this)),
-      modal_(std::make_unique<ModalRun>(*this)) {
+      modal_(std::make_unique<ModalRun>(*this)),
+      access_(std::make_unique<AccessPublisher>(*this)) {
   SetClientSize(320, 240);
 }
 
@@ -38,12 +39,12 @@ TForm::~TForm() {
     DestroyHandle();
   } catch (...) {
   }
-  accessible_.reset();  // in case the window went without us
+  access_->CutOff();  // in case the window went without us
   DestroyComponents();
 }
 
 LRESULT TForm::WindowDestroyed(HWND hwnd, WPARAM wp, LPARAM lp) {
-  if (accessible_) accessible_->Disconnect();
+  access_->WindowGone();
   ForgetWindow();
   class_ref_.Release();
   return DefWindowProcW(hwnd, WM_NCDESTROY, wp, lp);
@@ -158,7 +159,7 @@ void TForm::HandleCreated() {
 void TForm::HandleDestroying() {
   mouse_->Reset();  // allocates nothing, so the cut-off below always runs
   // Screen readers holding our objects get errors from now on, never a dead control.
-  accessible_.reset();
+  access_->CutOff();
 }
 
 TControl* TForm::HoveredControl() const { return mouse_ ? mouse_->Hover() : nullptr; }
@@ -294,7 +295,7 @@ LRESULT TForm::HandleMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       }
       break;
     case kAccessibleActionMessage:
-      RunAccessibleAction(wp, lp);
+      access_->RunAction(wp, lp);
       return 0;
     default:
       break;

@@ -22,8 +22,6 @@
 namespace forms {
 
 struct DesignNode;
-class AccessibleHost;
-struct AccessibleEntry;
 
 // A control with a native window of its own (or, for the form, the top-level window).
 // It keeps its child controls in creation order; windowless ones are painted by it in that
@@ -240,6 +238,7 @@ class TForm : public TWinControl {
   class FocusKeeper;
   class Scaler;
   class ModalRun;
+  class AccessPublisher;
   friend class Reader;
 
   LRESULT HandleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
@@ -254,16 +253,8 @@ class TForm : public TWinControl {
   // contrast: the system's, never the colour key); else 0.
   LRESULT BoxColors(HDC dc);
   void PlaceOnScreen();
-  // Tells screen readers a windowless control has the focus (EVENT_OBJECT_FOCUS).
-  void AnnounceFocus();
-  // Publishes `entries` as the snapshot, once a screen reader has asked; may throw (out of
-  // memory).
-  void PublishAccessible(std::vector<AccessibleEntry> entries);
   void ReadNode(const DesignNode& node, TWinControl* parent, std::vector<TComponent*>& created, Reader& reader);
-  std::vector<AccessibleEntry> AccessibleEntries() const;
   TControl* HoveredControl() const;  // the windowless control under the pointer, if any
-  // Runs an action a screen reader asked for (posted kAccessibleActionMessage).
-  void RunAccessibleAction(WPARAM what, LPARAM which);
 
   std::string caption_;
   TColor color_ = clBtnFace;
@@ -286,8 +277,7 @@ class TForm : public TWinControl {
   std::unique_ptr<FocusKeeper> focus_;  // focus and keyboard (FormFocus_win.h)
   std::unique_ptr<Scaler> scaler_;      // design geometry and scaling (FormScale_win.h)
   std::unique_ptr<ModalRun> modal_;     // the modal run (FormModal_win.h)
-  std::unique_ptr<AccessibleHost> accessible_;  // once a screen reader asked, while the window lives
-  bool publishing_ = false;
+  std::unique_ptr<AccessPublisher> access_;  // what screen readers are told (FormAccessibility_win.h)
 };
 
 // The form whose window holds `control`, through its parents (the control itself when it
