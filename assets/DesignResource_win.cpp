@@ -2,7 +2,7 @@
 
 #include "DesignInflate.h"
 #include "base/ModuleResource_win.h"
-#include "forms/Design_win.h"
+#include "design/Design_win.h"
 
 namespace assets {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ArtworkScale.h"
-#include "forms/ExtCtrls_win.h"
+#include "controls/ExtCtrls_win.h"
 #include "base/ModuleResource_win.h"
 #include "image/PngImage.h"
 #include "image/Resample.h"

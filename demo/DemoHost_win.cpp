@@ -16,7 +16,7 @@
 #include <string>
 #include <thread>
 
-#include "forms/WinHandles_win.h"
+#include "window/WindowScopes_win.h"
 
 namespace {
 

@@ -204,7 +204,7 @@ class Decoder {
     size_t pos = sizeof kSignature;
     bool afterIdat = false;  // a chunk other than IDAT followed the IDAT run
     for (;;) {
-      if (size_ - pos < 12) Fail(seenIhdr_ ? "file truncated before IEND" : "file truncated before IHDR");
+      if (size_ - pos < 12) Fail(seen_ihdr_ ? "file truncated before IEND" : "file truncated before IHDR");
       const uint32_t length = ReadBigEndian32(data_ + pos);
       if (length > limits::kMaxChunkLength) Fail("chunk length out of range");
       if (length > size_ - pos - 12) Fail("file truncated inside a chunk");
@@ -221,23 +221,23 @@ class Decoder {
         if (IsCritical(type)) Fail("CRC error in " + TypeName(type) + " chunk");
         continue;  // a damaged ancillary chunk carries nothing we need
       }
-      if (!seenIhdr_ && type != kIHDR) Fail("missing IHDR chunk");
+      if (!seen_ihdr_ && type != kIHDR) Fail("missing IHDR chunk");
 
       if (type == kIDAT) {
         if (afterIdat) Fail("IDAT chunks are not consecutive");
         if (img_.colorType == ColorType::Palette && img_.palette.empty()) Fail("missing PLTE chunk for a palette image");
         idat_.push_back({body, length});
-        idatBytes_ += length;
+        idat_bytes_ += length;
         continue;
       }
       if (!idat_.empty()) afterIdat = true;
 
       if (type == kIHDR) {
-        if (seenIhdr_) Fail("duplicate IHDR chunk");
+        if (seen_ihdr_) Fail("duplicate IHDR chunk");
         ReadHeader(body, length);
       } else if (type == kPLTE) {
         if (!idat_.empty()) Fail("PLTE chunk after image data");
-        if (seenPlte_) Fail("duplicate PLTE chunk");
+        if (seen_plte_) Fail("duplicate PLTE chunk");
         ReadPalette(body, length);
       } else if (type == kTRNS) {
         if (idat_.empty()) ReadTransparency(body, length);  // after the data it is meaningless
@@ -272,7 +272,7 @@ class Decoder {
     if (p[11] != 0) Fail("unknown filter method");
     if (p[12] > 1) Fail("unknown interlace method");
 
-    seenIhdr_ = true;
+    seen_ihdr_ = true;
     interlaced_ = p[12] == 1;
     img_.width = int(width);
     img_.height = int(height);
@@ -280,11 +280,11 @@ class Decoder {
     img_.bitDepth = depth;
     img_.sampleBytes = depth == 16 ? 2 : 1;
     const int samples = type == 2 ? 3 : type == 4 ? 2 : type == 6 ? 4 : 1;
-    bitsPerPixel_ = size_t(samples) * size_t(depth);
+    bits_per_pixel_ = size_t(samples) * size_t(depth);
   }
 
   void ReadPalette(const uint8_t* p, uint32_t length) {
-    seenPlte_ = true;
+    seen_plte_ = true;
     if (img_.colorType != ColorType::Palette) return;  // only a suggestion for other types
     if (length == 0 || length % 3 != 0 || length > 3 * 256) Fail("PLTE chunk has an invalid length");
     size_t entries = length / 3;
@@ -297,8 +297,8 @@ class Decoder {
   // Transparency chunks that do not fit the image are ignored rather than fatal: they are
   // ancillary, and the image is still well defined without them.
   void ReadTransparency(const uint8_t* p, uint32_t length) {
-    if (seenTrns_) return;
-    seenTrns_ = true;
+    if (seen_trns_) return;
+    seen_trns_ = true;
     const int depth = img_.bitDepth;
     const uint32_t maxSample = (1u << depth) - 1;
     // Sub-byte gray is stored scaled to 8 bits, so the key is scaled the same way.
@@ -330,7 +330,7 @@ class Decoder {
   }
 
   // ---- sizes ----
-  size_t RowBytes(uint32_t passWidth) const { return (size_t(passWidth) * bitsPerPixel_ + 7) / 8; }
+  size_t RowBytes(uint32_t passWidth) const { return (size_t(passWidth) * bits_per_pixel_ + 7) / 8; }
 
   void CheckDataCanFillImage() {
     // Dimensions are at most kMaxDimension, so none of this can overflow 64 bits.
@@ -342,7 +342,7 @@ class Decoder {
       const uint32_t h = PassExtent(uint32_t(img_.height), ps.y0, ps.dy);
       if (w && h) needed += uint64_t(h) * (1 + RowBytes(w));
     }
-    if (needed > idatBytes_ * limits::kMaxInflateRatio + limits::kInflateSlack) Fail("too little image data");
+    if (needed > idat_bytes_ * limits::kMaxInflateRatio + limits::kInflateSlack) Fail("too little image data");
   }
 
   void Allocate() {
@@ -360,15 +360,15 @@ class Decoder {
     zs.avail_out = uInt(n);
     while (zs.avail_out != 0) {
       if (zs.avail_in == 0) {
-        if (nextIdat_ == idat_.size()) Fail("too little image data");
-        zs.next_in = const_cast<Bytef*>(idat_[nextIdat_].data);
-        zs.avail_in = idat_[nextIdat_].size;
-        ++nextIdat_;
+        if (next_idat_ == idat_.size()) Fail("too little image data");
+        zs.next_in = const_cast<Bytef*>(idat_[next_idat_].data);
+        zs.avail_in = idat_[next_idat_].size;
+        ++next_idat_;
         continue;
       }
       const int rc = inflate(&zs, Z_NO_FLUSH);
       if (rc == Z_STREAM_END) {
-        streamEnded_ = true;
+        stream_ended_ = true;
         if (zs.avail_out != 0) Fail("too little image data");
         return;
       }
@@ -379,15 +379,15 @@ class Decoder {
   // After the last row the stream may only end: more output means more data than the image
   // holds. A stream that simply stops early (no end marker) is tolerated.
   void CheckNoExtraData() {
-    if (streamEnded_) return;
+    if (stream_ended_) return;
     z_stream& zs = inflater_.get();
     uint8_t probe;
     for (;;) {
       if (zs.avail_in == 0) {
-        if (nextIdat_ == idat_.size()) return;
-        zs.next_in = const_cast<Bytef*>(idat_[nextIdat_].data);
-        zs.avail_in = idat_[nextIdat_].size;
-        ++nextIdat_;
+        if (next_idat_ == idat_.size()) return;
+        zs.next_in = const_cast<Bytef*>(idat_[next_idat_].data);
+        zs.avail_in = idat_[next_idat_].size;
+        ++next_idat_;
         continue;
       }
       zs.next_out = &probe;
@@ -405,7 +405,7 @@ class Decoder {
     std::vector<uint8_t> rows(2 * maxRow);
     uint8_t* cur = rows.data();
     uint8_t* prev = rows.data() + maxRow;
-    const size_t bpp = std::max<size_t>(1, bitsPerPixel_ / 8);
+    const size_t bpp = std::max<size_t>(1, bits_per_pixel_ / 8);
     for (size_t i = 0; i < passes; ++i) {
       const Pass& ps = interlaced_ ? kAdam7[i] : kWhole;
       const uint32_t w = PassExtent(uint32_t(img_.width), ps.x0, ps.dx);
@@ -469,12 +469,12 @@ class Decoder {
   size_t size_;
   LoadOptions options_;
   ImageData img_;
-  bool seenIhdr_ = false, seenPlte_ = false, seenTrns_ = false, interlaced_ = false;
-  size_t bitsPerPixel_ = 0;
+  bool seen_ihdr_ = false, seen_plte_ = false, seen_trns_ = false, interlaced_ = false;
+  size_t bits_per_pixel_ = 0;
   std::vector<Span> idat_;
-  uint64_t idatBytes_ = 0;
-  size_t nextIdat_ = 0;
-  bool streamEnded_ = false;
+  uint64_t idat_bytes_ = 0;
+  size_t next_idat_ = 0;
+  bool stream_ended_ = false;
   base::InflateStream inflater_{MAX_WBITS};
 };
 

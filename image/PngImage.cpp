@@ -9,6 +9,7 @@
 
 #include "PngInternal.h"
 #include "PngLimits.h"
+#include "base/ByteOrder.h"
 
 namespace pngimage {
 
@@ -21,7 +22,7 @@ namespace {
 uint8_t HighByte(const uint8_t* sample, size_t sampleBytes, size_t index) { return sample[index * sampleBytes]; }
 uint16_t Sample(const uint8_t* sample, size_t sampleBytes, size_t index) {
   const uint8_t* p = sample + index * sampleBytes;
-  return sampleBytes == 2 ? uint16_t((p[0] << 8) | p[1]) : p[0];
+  return sampleBytes == 2 ? base::ReadBigEndian16(p) : p[0];
 }
 }  // namespace
 

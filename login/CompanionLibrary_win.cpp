@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "base/EntryLookup_win.h"
+
 namespace companion {
 
 namespace {
@@ -39,8 +41,7 @@ CompanionLibrary CompanionLibrary::Load() {
 }
 
 Entry CompanionLibrary::Find(const char* name) const {
-  if (!module_) return nullptr;
-  return reinterpret_cast<Entry>(reinterpret_cast<void*>(GetProcAddress(module_.get(), name)));
+  return base::LookUpEntry<Entry>(module_.get(), name);
 }
 
 }  // namespace companion

@@ -5,7 +5,7 @@
 #include "FieldTrace_win.h"
 #include "LoginFrmMain.h"
 #include "LoginRules.h"
-#include "forms/DpiContext_win.h"
+#include "window/DpiContext_win.h"
 
 // True when the entry was found and has returned. The library stays loaded until the
 // message about a missing entry has been dismissed.

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "forms/Forms_win.h"
+#include "form/Forms_win.h"
 
 namespace assets {
 class ScaledArtwork;

@@ -11,8 +11,8 @@
 #include "net/PostForm.h"
 #include "net/NameValueList.h"
 #include "base/SecureWipe.h"
-#include "forms/DpiContext_win.h"
-#include "forms/TextCodes_win.h"
+#include "window/DpiContext_win.h"
+#include "window/TextCodes_win.h"
 #include "widgets/pngextra.h"
 
 using base::ScopedWipe;

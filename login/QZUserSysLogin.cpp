@@ -8,7 +8,7 @@
 #include "FieldTrace_win.h"
 #include "LoginFrmMain.h"
 #include "LoginRules.h"
-#include "forms/DpiContext_win.h"
+#include "window/DpiContext_win.h"
 
 // No DllMain: nothing may touch windows under the loader lock, and nothing needs to.
 

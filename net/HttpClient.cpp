@@ -53,8 +53,8 @@ NetError THttpClient::EnsureConnection(const Url& url) {
 
 NetError THttpClient::Post(const std::string& url, NameValueList& list, std::string& body) {
   body.clear();
-  responseCode_ = -1;
-  redirectsFollowed_ = 0;
+  response_code_ = -1;
+  redirects_followed_ = 0;
   Url start;
   const NetError parsed = ParseUrl(url, start);
   if (parsed != NetError::None) return parsed;
@@ -90,7 +90,7 @@ NetError THttpClient::Exchange(const Url& start, const std::string& form, std::s
     AnswerHead answer;
     e = ReadAnswerHead(conn.reader, kReadTimeoutMs, answer);
     if (e != NetError::None) return e;
-    responseCode_ = answer.status;
+    response_code_ = answer.status;
     const bool keepAlive = AnswerKeepsAlive(answer);
 
     if (IsRedirect(answer)) {
@@ -115,7 +115,7 @@ NetError THttpClient::Exchange(const Url& start, const std::string& form, std::s
       // the next request.
       if (!keepAlive || conn.reader.PeerClosed()) FreeConnection();
       url = std::move(next);
-      ++redirectsFollowed_;
+      ++redirects_followed_;
       continue;
     }
 

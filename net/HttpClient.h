@@ -43,9 +43,9 @@ class THttpClient {
   NetError Post(const std::string& url, NameValueList& list, std::string& body);
 
   // The code of the last answer's status line; -1 before any answer or when it had none.
-  int ResponseCode() const { return responseCode_; }
+  int ResponseCode() const { return response_code_; }
   // Redirects the last post followed (a refused one is not counted: it ends the post).
-  int RedirectsFollowed() const { return redirectsFollowed_; }
+  int RedirectsFollowed() const { return redirects_followed_; }
 
  private:
   struct Connection;
@@ -60,8 +60,8 @@ class THttpClient {
   MsClock clock_;
   Deadline deadline_;  // outlives the connection, whose reader waits by it
   std::unique_ptr<Connection> connection_;
-  int responseCode_ = -1;
-  int redirectsFollowed_ = 0;
+  int response_code_ = -1;
+  int redirects_followed_ = 0;
 };
 
 }  // namespace net

@@ -39,11 +39,8 @@ void DrawButtonFrame(HDC dc, FrameKind kind, const Rect& r) {
       return;
     case FrameKind::FlatRaised:
     case FrameKind::FlatSunken:
-      // System colour brushes belong to the system: never deleted.
-      for (const FrameStrip& strip : FlatFrameStrips(r, kind == FrameKind::FlatSunken)) {
-        const RECT area = ToRECT(strip.rect);
-        FillRect(dc, &area, GetSysColorBrush(strip.light ? COLOR_BTNHIGHLIGHT : COLOR_BTNSHADOW));
-      }
+      for (const FrameStrip& strip : FlatFrameStrips(r, kind == FrameKind::FlatSunken))
+        forms::FillSolid(dc, ToRECT(strip.rect), GetSysColor(strip.light ? COLOR_BTNHIGHLIGHT : COLOR_BTNSHADOW));
       return;
     case FrameKind::FaceRaised:
     case FrameKind::FaceSunken:

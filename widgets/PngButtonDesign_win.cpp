@@ -1,5 +1,5 @@
 // Reading the buttons from a stored window design, and their class registration.
-#include "forms/Design_win.h"
+#include "design/Design_win.h"
 #include "pngextra.h"
 
 namespace widgets {
@@ -29,21 +29,21 @@ void LoadImageData(pngimage::TPNGObject& image, const DesignValue& value, const 
 
 bool TPNGButton::ReadProperty(const std::string& name, const DesignValue& value, forms::DesignReader& reader) {
   if (name == "ButtonLayout") {
-    FButtonLayout = static_cast<TPNGButtonLayout>(ReadNamed(value, kLayoutNames, name));
+    button_layout_ = static_cast<TPNGButtonLayout>(ReadNamed(value, kLayoutNames, name));
   } else if (name == "ButtonStyle") {
-    FButtonStyle = static_cast<TPNGButtonStyle>(ReadNamed(value, kStyleNames, name));
+    button_style_ = static_cast<TPNGButtonStyle>(ReadNamed(value, kStyleNames, name));
   } else if (name == "Caption") {
-    FCaption = value.AsString();
+    caption_ = value.AsString();
   } else if (name == "ImageNormal.Data") {
-    LoadImageData(FImageNormal, value, name);
+    LoadImageData(image_normal_, value, name);
   } else if (name == "ImageOver.Data") {
-    LoadImageData(FImageOver, value, name);
+    LoadImageData(image_over_, value, name);
   } else if (name == "ImageDown.Data") {
-    LoadImageData(FImageDown, value, name);
+    LoadImageData(image_down_, value, name);
   } else if (name == "OnMouseEnter") {
-    FOnMouseEnter = reader.NotifyHandler(value.AsIdent());
+    on_mouse_enter_ = reader.NotifyHandler(value.AsIdent());
   } else if (name == "OnMouseExit") {
-    FOnMouseExit = reader.NotifyHandler(value.AsIdent());
+    on_mouse_exit_ = reader.NotifyHandler(value.AsIdent());
   } else {
     // Position, size, visibility, enabled state, font, cursor, the mouse events and hints
     // are the platform's.
@@ -54,13 +54,13 @@ bool TPNGButton::ReadProperty(const std::string& name, const DesignValue& value,
 
 bool TPngButtonEx::ReadProperty(const std::string& name, const DesignValue& value, forms::DesignReader& reader) {
   if (name == "Margin") {
-    FMargin = value.AsInt();
+    margin_ = value.AsInt();
   } else if (name == "Spacing") {
-    FSpacing = value.AsInt();
+    spacing_ = value.AsInt();
   } else if (name == "AutoSize") {
-    FAutoSize = value.AsBool();
+    auto_size_ = value.AsBool();
   } else if (name == "AutoAdjustment") {
-    FAutoAdjustment = value.AsBool();
+    auto_adjustment_ = value.AsBool();
   } else if (name == "Action") {
     value.AsIdent();  // the toolkit has no actions; a click raises OnClick only
   } else {

@@ -4,38 +4,38 @@
 namespace widgets {
 
 void TPngButtonEx::SetMargin(int value) {
-  if (value == FMargin) return;
-  FMargin = value;
+  if (value == margin_) return;
+  margin_ = value;
   Repaint();
 }
 
 void TPngButtonEx::SetSpacing(int value) {
-  if (value == FSpacing) return;
-  FSpacing = value;
+  if (value == spacing_) return;
+  spacing_ = value;
   Repaint();
 }
 
 void TPngButtonEx::SetAutoAdjustment(bool value) {
-  if (value == FAutoAdjustment) return;
-  FAutoAdjustment = value;
+  if (value == auto_adjustment_) return;
+  auto_adjustment_ = value;
   Repaint();
 }
 
 void TPngButtonEx::SetAutoSize(bool value) {
   // Only the flag: the fit itself happens while painting.
-  if (value == FAutoSize) return;
-  FAutoSize = value;
+  if (value == auto_size_) return;
+  auto_size_ = value;
   Repaint();
 }
 
 void TPngButtonEx::Paint() {
-  if (FAutoAdjustment) {
+  if (auto_adjustment_) {
     TPNGButton::Paint();
     return;
   }
   PaintInputs in = PreparePaint();
-  const MarginSpacing ms{FMargin, FSpacing};
-  if (FAutoSize && Align() == forms::alNone) {
+  const MarginSpacing ms{margin_, spacing_};
+  if (auto_size_ && Align() == forms::alNone) {
     // The new size counts for the rest of this paint; the parent repaints the change later.
     const Extent fit = FitSize(in.content.layout, ms, in.content.image, in.content.caption);
     if (fit.cx != Width()) SetWidth(fit.cx);

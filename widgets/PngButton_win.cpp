@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "base/WinHandles_win.h"
-#include "forms/Forms_win.h"
+#include "form/Forms_win.h"
 
 namespace widgets {
 
@@ -20,33 +20,33 @@ TPNGButton::TPNGButton(forms::TComponent* owner) : forms::TGraphicControl(owner)
 TPNGButton::~TPNGButton() = default;
 
 void TPNGButton::SetButtonLayout(TPNGButtonLayout value) {
-  FButtonLayout = value;
+  button_layout_ = value;
   Repaint();
 }
 
 void TPNGButton::SetButtonStyle(TPNGButtonStyle value) {
-  FButtonStyle = value;
+  button_style_ = value;
   Repaint();
 }
 
 void TPNGButton::SetCaption(const std::string& value) {
-  FCaption = value;
+  caption_ = value;
   Repaint();
 }
 
 void TPNGButton::SetImageNormal(const TPNGObject* value) {
-  FImageNormal.Assign(value);
-  MakeFadedCopy(FImageNormal, FImageFaded);
+  image_normal_.Assign(value);
+  MakeFadedCopy(image_normal_, image_faded_);
   Repaint();
 }
 
 void TPNGButton::SetImageDown(const TPNGObject* value) {
-  FImageDown.Assign(value);
+  image_down_.Assign(value);
   Repaint();
 }
 
 void TPNGButton::SetImageOver(const TPNGObject* value) {
-  FImageOver.Assign(value);
+  image_over_.Assign(value);
   Repaint();
 }
 
@@ -54,16 +54,16 @@ void TPNGButton::SetImageOver(const TPNGObject* value) {
 // the published event.
 
 void TPNGButton::MouseDown(forms::TMouseButton button, forms::TShiftState shift, int x, int y) {
-  if (FPhase == pbpIdle && button == forms::mbLeft) {
-    FPhase = pbpPressed;
+  if (phase_ == pbpIdle && button == forms::mbLeft) {
+    phase_ = pbpPressed;
     Repaint();
   }
   forms::TGraphicControl::MouseDown(button, shift, x, y);
 }
 
 void TPNGButton::MouseUp(forms::TMouseButton button, forms::TShiftState shift, int x, int y) {
-  if (FPhase == pbpPressed) {  // whichever button was released
-    FPhase = pbpIdle;
+  if (phase_ == pbpPressed) {  // whichever button was released
+    phase_ = pbpIdle;
     Repaint();
   }
   forms::TGraphicControl::MouseUp(button, shift, x, y);
@@ -72,8 +72,8 @@ void TPNGButton::MouseUp(forms::TMouseButton button, forms::TShiftState shift, i
 void TPNGButton::MouseMove(forms::TShiftState shift, int x, int y) {
   // Never clears the flag: while captured after a press no leave comes, so a drag off the
   // button keeps the pressed look until the release.
-  if (x >= 0 && x < Width() && y >= 0 && y < Height() && !FPointerInside && FPhase != pbpPressed) {
-    FPointerInside = true;
+  if (x >= 0 && x < Width() && y >= 0 && y < Height() && !pointer_inside_ && phase_ != pbpPressed) {
+    pointer_inside_ = true;
     Repaint();
   }
   forms::TGraphicControl::MouseMove(shift, x, y);
@@ -81,8 +81,8 @@ void TPNGButton::MouseMove(forms::TShiftState shift, int x, int y) {
 
 void TPNGButton::Click() {
   // The click comes before the release: the idle look is on screen when OnClick runs.
-  if (FPhase == pbpPressed) {
-    FPhase = pbpIdle;
+  if (phase_ == pbpPressed) {
+    phase_ = pbpIdle;
     Repaint();
   }
   forms::TGraphicControl::Click();
@@ -92,41 +92,41 @@ void TPNGButton::Click() {
 // (the flag then keeps whatever it was).
 void TPNGButton::CMMouseEnter() {
   if (!Enabled()) return;
-  if (FOnMouseEnter) FOnMouseEnter(this);
-  FPointerInside = true;
+  if (on_mouse_enter_) on_mouse_enter_(this);
+  pointer_inside_ = true;
   Repaint();
 }
 
 void TPNGButton::CMMouseLeave() {
   if (!Enabled()) return;
-  if (FOnMouseExit) FOnMouseExit(this);
-  FPointerInside = false;
+  if (on_mouse_exit_) on_mouse_exit_(this);
+  pointer_inside_ = false;
   Repaint();
 }
 
 void TPNGButton::CMEnabledChanged() {
   // The fade can fail (empty normal image); the phase and the screen then stay as they were.
-  if (!Enabled()) MakeFadedCopy(FImageNormal, FImageFaded);
-  FPhase = Enabled() ? pbpIdle : pbpDisabled;
+  if (!Enabled()) MakeFadedCopy(image_normal_, image_faded_);
+  phase_ = Enabled() ? pbpIdle : pbpDisabled;
   Repaint();
 }
 
 const TPNGObject& TPNGButton::ChosenImage() const {
   ImageAvailability have;
-  have.down = !FImageDown.Empty();
-  have.over = !FImageOver.Empty();
-  have.faded = !FImageFaded.Empty();
-  switch (ChooseImage(FPhase, FPointerInside, Enabled(), have)) {
+  have.down = !image_down_.Empty();
+  have.over = !image_over_.Empty();
+  have.faded = !image_faded_.Empty();
+  switch (ChooseImage(phase_, pointer_inside_, Enabled(), have)) {
     case ImageChoice::Down:
-      return FImageDown;
+      return image_down_;
     case ImageChoice::Over:
-      return FImageOver;
+      return image_over_;
     case ImageChoice::Faded:
-      return FImageFaded;
+      return image_faded_;
     case ImageChoice::Normal:
       break;
   }
-  return FImageNormal;
+  return image_normal_;
 }
 
 TPNGButton::PaintInputs TPNGButton::PreparePaint() {
@@ -134,12 +134,12 @@ TPNGButton::PaintInputs TPNGButton::PreparePaint() {
   canvas.Font().Assign(Font());
   PaintInputs in;
   in.image = &ChosenImage();
-  in.content.layout = FButtonLayout;
+  in.content.layout = button_layout_;
   in.content.button = {Width(), Height()};
   if (!in.image->Empty()) in.content.image = {in.image->Width(), in.image->Height()};
-  in.content.hasCaption = !FCaption.empty();
+  in.content.hasCaption = !caption_.empty();
   if (in.content.hasCaption) {
-    const SIZE extent = canvas.TextExtent(FCaption);
+    const SIZE extent = canvas.TextExtent(caption_);
     in.content.caption = {extent.cx, extent.cy};
   }
   in.content.pressedLook = PressedLook();
@@ -147,48 +147,50 @@ TPNGButton::PaintInputs TPNGButton::PreparePaint() {
 }
 
 void TPNGButton::DrawLook(const PaintInputs& in, const ContentPlacement& at) {
-  if (const forms::TForm* contrast = forms::HighContrastForm(this)) {
-    DrawSystemLook(*contrast, in, at);
+  const forms::TFormLook& look = forms::LookOf(*this);
+  if (!look.DrawsPictures()) {
+    DrawPlainLook(look, in, at);
     return;
   }
   const TPNGObject& image = *in.image;
   forms::TCanvas& canvas = Canvas();
   const RECT bounds = ClientRect();
   const Rect client{bounds.left, bounds.top, bounds.right, bounds.bottom};
-  const FrameKind frame = ChooseFrame(FButtonStyle, FPhase, FPointerInside);
+  const FrameKind frame = ChooseFrame(button_style_, phase_, pointer_inside_);
   DrawButtonFrame(canvas.Handle(), frame, client);
   const Rect clip = CaptionClip(frame, client);
 
   canvas.SetBrushStyle(forms::bsClear);
   if (!image.Empty()) canvas.Draw(at.image.x, at.image.y, image);
-  if (FPhase == pbpDisabled) canvas.Font().SetColor(forms::clGrayText);
-  if (!FCaption.empty()) {
-    canvas.TextRect(RECT{clip.left, clip.top, clip.right, clip.bottom}, at.caption.x, at.caption.y, FCaption);
-    FCaptionBox = RECT{at.caption.x, at.caption.y, at.caption.x + in.content.caption.cx,
+  if (phase_ == pbpDisabled) canvas.Font().SetColor(forms::clGrayText);
+  if (!caption_.empty()) {
+    canvas.TextRect(RECT{clip.left, clip.top, clip.right, clip.bottom}, at.caption.x, at.caption.y, caption_);
+    caption_box_ = RECT{at.caption.x, at.caption.y, at.caption.x + in.content.caption.cx,
                         at.caption.y + in.content.caption.cy};
   }
 }
 
-void TPNGButton::DrawSystemLook(const forms::TForm& form, const PaintInputs& in, const ContentPlacement& at) {
+void TPNGButton::DrawPlainLook(const forms::TFormLook& look, const PaintInputs& in, const ContentPlacement& at) {
   forms::TCanvas& canvas = Canvas();
   HDC dc = canvas.Handle();
   const RECT bounds = ClientRect();
   const bool pressed = PressedLook();
-  COLORREF face = form.SystemColor(COLOR_BTNFACE);
-  COLORREF ink = form.SystemColor(FPhase == pbpDisabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT);
+  using forms::LookRole;
+  COLORREF face = look.Color(LookRole::kButtonFace, forms::clBtnFace);
+  COLORREF ink = look.Color(phase_ == pbpDisabled ? LookRole::kDisabledText : LookRole::kButtonText,
+                            phase_ == pbpDisabled ? forms::clGrayText : forms::clWindowText);
   if (pressed) std::swap(face, ink);
   {
-    base::UniqueBrush fill(CreateSolidBrush(face));
-    FillRect(dc, &bounds, fill.get());
+    forms::FillSolid(dc, bounds, face);
     base::UniqueBrush outline(CreateSolidBrush(ink));
     FrameRect(dc, &bounds, outline.get());
-    if (FPointerInside && Enabled() && !pressed) {
+    if (pointer_inside_ && Enabled() && !pressed) {
       RECT inner = bounds;
       InflateRect(&inner, -1, -1);
       FrameRect(dc, &inner, outline.get());
     }
   }
-  if (FCaption.empty()) {
+  if (caption_.empty()) {
     // The close cross: two strokes, thicker as the button grows with the screen.
     const int thickness = std::max(1, Height() / 8);
     const int inset = std::max(2, Height() / 4);
@@ -202,15 +204,15 @@ void TPNGButton::DrawSystemLook(const forms::TForm& form, const PaintInputs& in,
   }
   canvas.SetBrushStyle(forms::bsClear);
   canvas.Font().SetColor(ink);
-  canvas.TextRect(bounds, at.caption.x, at.caption.y, FCaption);
-  FCaptionBox = RECT{at.caption.x, at.caption.y, at.caption.x + in.content.caption.cx,
+  canvas.TextRect(bounds, at.caption.x, at.caption.y, caption_);
+  caption_box_ = RECT{at.caption.x, at.caption.y, at.caption.x + in.content.caption.cx,
                       at.caption.y + in.content.caption.cy};
 }
 
 RECT TPNGButton::FocusCueRect() const {
   const RECT client = ClientRect();
-  if (FCaption.empty() || IsRectEmpty(&FCaptionBox)) return client;
-  RECT around = FCaptionBox;
+  if (caption_.empty() || IsRectEmpty(&caption_box_)) return client;
+  RECT around = caption_box_;
   InflateRect(&around, 3, 2);
   RECT inside;
   return IntersectRect(&inside, &around, &client) ? inside : client;

@@ -9,13 +9,13 @@
 #include <string>
 #include <utility>
 
-#include "forms/Controls_win.h"
+#include "controls/Controls_win.h"
 #include "image/PngImage.h"
 #include "ButtonLayout.h"
 #include "FadedCopy.h"
 
 namespace forms {
-class TForm;
+class TFormLook;
 }
 
 namespace widgets {
@@ -26,31 +26,31 @@ class TPNGButton : public forms::TGraphicControl {
   ~TPNGButton() override;
 
   // Every setter stores and repaints at once, even when the value is the same.
-  TPNGButtonLayout ButtonLayout() const { return FButtonLayout; }
+  TPNGButtonLayout ButtonLayout() const { return button_layout_; }
   void SetButtonLayout(TPNGButtonLayout value);
-  TPNGButtonStyle ButtonStyle() const { return FButtonStyle; }
+  TPNGButtonStyle ButtonStyle() const { return button_style_; }
   void SetButtonStyle(TPNGButtonStyle value);
-  const std::string& Caption() const { return FCaption; }  // a design text (GBK bytes)
+  const std::string& Caption() const { return caption_; }  // a design text (GBK bytes)
   void SetCaption(const std::string& value);
 
   // Reading gives the button's own image; assigning copies `value` into it (null empties it)
   // and the caller keeps its own. Assigning the normal image also remakes the faded copy,
   // which fails with the image library's missing-header error for an empty image (the
   // normal image is then already empty, and nothing is repainted).
-  pngimage::TPNGObject& ImageNormal() { return FImageNormal; }
-  const pngimage::TPNGObject& ImageNormal() const { return FImageNormal; }
+  pngimage::TPNGObject& ImageNormal() { return image_normal_; }
+  const pngimage::TPNGObject& ImageNormal() const { return image_normal_; }
   void SetImageNormal(const pngimage::TPNGObject* value);
-  pngimage::TPNGObject& ImageDown() { return FImageDown; }
-  const pngimage::TPNGObject& ImageDown() const { return FImageDown; }
+  pngimage::TPNGObject& ImageDown() { return image_down_; }
+  const pngimage::TPNGObject& ImageDown() const { return image_down_; }
   void SetImageDown(const pngimage::TPNGObject* value);
-  pngimage::TPNGObject& ImageOver() { return FImageOver; }
-  const pngimage::TPNGObject& ImageOver() const { return FImageOver; }
+  pngimage::TPNGObject& ImageOver() { return image_over_; }
+  const pngimage::TPNGObject& ImageOver() const { return image_over_; }
   void SetImageOver(const pngimage::TPNGObject* value);
 
-  const forms::TNotifyEvent& OnMouseEnter() const { return FOnMouseEnter; }
-  void SetOnMouseEnter(forms::TNotifyEvent handler) { FOnMouseEnter = std::move(handler); }
-  const forms::TNotifyEvent& OnMouseExit() const { return FOnMouseExit; }
-  void SetOnMouseExit(forms::TNotifyEvent handler) { FOnMouseExit = std::move(handler); }
+  const forms::TNotifyEvent& OnMouseEnter() const { return on_mouse_enter_; }
+  void SetOnMouseEnter(forms::TNotifyEvent handler) { on_mouse_enter_ = std::move(handler); }
+  const forms::TNotifyEvent& OnMouseExit() const { return on_mouse_exit_; }
+  void SetOnMouseExit(forms::TNotifyEvent handler) { on_mouse_exit_ = std::move(handler); }
 
   // A push button for screen readers, named by its caption unless given a name.
   forms::TAccessibleRole AccessibleRole() const override { return forms::arPushButton; }
@@ -60,9 +60,9 @@ class TPNGButton : public forms::TGraphicControl {
   RECT FocusCueRect() const override;
 
   // Interaction state, for the window that hosts the button and for tests.
-  TPNGButtonPhase Phase() const { return FPhase; }
-  bool PointerInside() const { return FPointerInside; }
-  const pngimage::TPNGObject& ImageFaded() const { return FImageFaded; }
+  TPNGButtonPhase Phase() const { return phase_; }
+  bool PointerInside() const { return pointer_inside_; }
+  const pngimage::TPNGObject& ImageFaded() const { return image_faded_; }
 
   // Stored designs fill the images straight from their PNG bytes: no faded copy is made.
   bool ReadProperty(const std::string& name, const forms::DesignValue& value,
@@ -77,9 +77,9 @@ class TPNGButton : public forms::TGraphicControl {
   void CMMouseLeave() override;
   void CMEnabledChanged() override;
   void Paint() override;
-  std::string AccessibleText() const override { return FCaption; }
+  std::string AccessibleText() const override { return caption_; }
 
-  bool PressedLook() const { return IsPressedLook(FPhase, FPointerInside); }
+  bool PressedLook() const { return IsPressedLook(phase_, pointer_inside_); }
   const pngimage::TPNGObject& ChosenImage() const;
   // The painting steps before the layout: the button's font onto the canvas, the image to
   // show and the extents the layouts need.
@@ -91,24 +91,25 @@ class TPNGButton : public forms::TGraphicControl {
   // The painting steps after the layout: frame, clear brush, image, grey text while
   // disabled, caption clipped to what the frame leaves (its place kept for the focus cue).
   void DrawLook(const PaintInputs& in, const ContentPlacement& at);
-  // The same in high contrast: flat, in the button face and text colours with an outline
-  // (doubled under the pointer, face and text swapped while pressed), the faded look as the
-  // disabled-text colour; no image. A button without a caption shows a cross.
-  void DrawSystemLook(const forms::TForm& form, const PaintInputs& in, const ContentPlacement& at);
+  // The same in a look without pictures (high contrast): flat, in the look's button face and
+  // text colours with an outline (doubled under the pointer, face and text swapped while
+  // pressed), the faded look as the disabled-text colour; no image. A button without a
+  // caption shows a cross.
+  void DrawPlainLook(const forms::TFormLook& look, const PaintInputs& in, const ContentPlacement& at);
 
  private:
-  TPNGButtonStyle FButtonStyle = pbsDefault;
-  bool FPointerInside = false;
-  std::string FCaption;
-  TPNGButtonLayout FButtonLayout = pbsImageAbove;
-  TPNGButtonPhase FPhase = pbpIdle;
-  pngimage::TPNGObject FImageDown;
-  pngimage::TPNGObject FImageNormal;
-  pngimage::TPNGObject FImageFaded;
-  pngimage::TPNGObject FImageOver;
-  forms::TNotifyEvent FOnMouseEnter;
-  forms::TNotifyEvent FOnMouseExit;
-  RECT FCaptionBox{};  // where the caption was last painted; empty before
+  TPNGButtonStyle button_style_ = pbsDefault;
+  bool pointer_inside_ = false;
+  std::string caption_;
+  TPNGButtonLayout button_layout_ = pbsImageAbove;
+  TPNGButtonPhase phase_ = pbpIdle;
+  pngimage::TPNGObject image_down_;
+  pngimage::TPNGObject image_normal_;
+  pngimage::TPNGObject image_faded_;
+  pngimage::TPNGObject image_over_;
+  forms::TNotifyEvent on_mouse_enter_;
+  forms::TNotifyEvent on_mouse_exit_;
+  RECT caption_box_{};  // where the caption was last painted; empty before
 };
 
 class TPngButtonEx : public TPNGButton {
@@ -116,15 +117,15 @@ class TPngButtonEx : public TPNGButton {
   using TPNGButton::TPNGButton;
 
   // These setters repaint only on a change.
-  int Margin() const { return FMargin; }
+  int Margin() const { return margin_; }
   void SetMargin(int value);
-  int Spacing() const { return FSpacing; }
+  int Spacing() const { return spacing_; }
   void SetSpacing(int value);
   // True: paint with the plain button's layout; margin, spacing and fitting are ignored.
-  bool AutoAdjustment() const { return FAutoAdjustment; }
+  bool AutoAdjustment() const { return auto_adjustment_; }
   void SetAutoAdjustment(bool value);
   // Fits the size to image and caption while painting, only when not aligned.
-  bool AutoSize() const { return FAutoSize; }
+  bool AutoSize() const { return auto_size_; }
   void SetAutoSize(bool value);
 
   bool ReadProperty(const std::string& name, const forms::DesignValue& value,
@@ -134,10 +135,10 @@ class TPngButtonEx : public TPNGButton {
   void Paint() override;
 
  private:
-  int FMargin = 0;
-  int FSpacing = 0;
-  bool FAutoAdjustment = false;
-  bool FAutoSize = false;
+  int margin_ = 0;
+  int spacing_ = 0;
+  bool auto_adjustment_ = false;
+  bool auto_size_ = false;
 };
 
 // Draws the frame of `kind` over `client` with the system colours.

@@ -12,7 +12,7 @@
 
 #include "ScaledArtwork_win.h"
 #include "base/ModuleResource_win.h"
-#include "forms/ExtCtrls_win.h"
+#include "controls/ExtCtrls_win.h"
 #include "image/PngImage.h"
 #include "image/Resample.h"
 #include "widgets/pngextra.h"

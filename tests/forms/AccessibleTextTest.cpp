@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "AccessibleText.h"
+#include "access/AccessibleText.h"
 
 namespace {
 

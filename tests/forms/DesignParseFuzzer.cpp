@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "DesignParser.h"
+#include "design/DesignParser.h"
 
 namespace {
 // Stands in for the system code page: one '?' per unit, and a run holding a surrogate is

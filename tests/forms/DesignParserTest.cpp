@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "DesignParser.h"
+#include "design/DesignParser.h"
 #include "TestFiles.h"
 
 using namespace forms;

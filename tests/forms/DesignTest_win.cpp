@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "DesignParser.h"
+#include "design/DesignParser.h"
 #include "FormsTestSupport_win.h"
 
 using namespace forms;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Forms_win.h"
+#include "form/Forms_win.h"
 #include "WinHarness.h"
 
 namespace formstest {

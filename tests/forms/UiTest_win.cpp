@@ -10,7 +10,7 @@
 #include "FailingAllocations.h"
 #include "FormsTestSupport_win.h"
 #include "HighContrast_win.h"
-#include "WindowProcedure_win.h"
+#include "window/WindowProcedure_win.h"
 
 #include <imm.h>
 

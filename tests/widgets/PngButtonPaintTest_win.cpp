@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/Design_win.h"
+#include "design/Design_win.h"
 #include "TestPng.h"
 #include "TestSupport_win.h"
 #include "WinHarness.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/Forms_win.h"
+#include "form/Forms_win.h"
 #include "TestPng.h"
 #include "TestSupport_win.h"
 #include "WinHarness.h"

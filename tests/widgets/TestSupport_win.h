@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/Controls_win.h"
+#include "controls/Controls_win.h"
 #include "image/PngDraw_win.h"
 #include "image/PngImage.h"
 #include "DibSurface_win.h"

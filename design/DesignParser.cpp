@@ -1,0 +1,376 @@
+// The design text parser and typed access to its values. Portable: the one step that
+// needs the platform, turning character codes above 255 into 8-bit text, is the caller's.
+#include "design/DesignParser.h"
+
+#include <cctype>
+#include <cstdint>
+#include <initializer_list>
+
+namespace forms {
+
+// ---- DesignValue ------------------------------------------------------------------------
+
+namespace {
+const char* KindName(DesignValue::Kind kind) {
+  switch (kind) {
+    case DesignValue::Kind::Integer: return "an integer";
+    case DesignValue::Kind::String: return "a string";
+    case DesignValue::Kind::Identifier: return "an identifier";
+    case DesignValue::Kind::Set: return "a set";
+    case DesignValue::Kind::Binary: return "binary data";
+    case DesignValue::Kind::StringList: return "a string list";
+  }
+  return "a value";
+}
+
+[[noreturn]] void WrongKind(const DesignValue& v, const char* wanted) {
+  throw EDesignError(std::string("expected ") + wanted + ", found " + KindName(v.kind));
+}
+}  // namespace
+
+int DesignValue::AsInt() const {
+  if (kind != Kind::Integer) WrongKind(*this, "an integer");
+  if (integer < INT32_MIN || integer > INT32_MAX) throw EDesignError("integer out of range");
+  return static_cast<int>(integer);
+}
+
+bool DesignValue::AsBool() const {
+  if (kind != Kind::Identifier) WrongKind(*this, "True or False");
+  if (text == "True") return true;
+  if (text == "False") return false;
+  throw EDesignError("expected True or False, found " + text);
+}
+
+const std::string& DesignValue::AsString() const {
+  if (kind != Kind::String) WrongKind(*this, "a string");
+  return text;
+}
+
+const std::string& DesignValue::AsIdent() const {
+  if (kind != Kind::Identifier) WrongKind(*this, "an identifier");
+  return text;
+}
+
+// ---- Parser -----------------------------------------------------------------------------
+
+namespace {
+
+// Deep enough for any real design; stops hostile input from exhausting the stack.
+constexpr int kMaxNesting = 32;
+
+// Classes of the characters inside binary data: 0-15 the value of a hex digit, then the
+// blanks SkipSpace passes over, the line break, the closing brace and everything else.
+constexpr uint8_t kHexBlank = 16, kHexNewLine = 17, kHexClose = 18, kHexBad = 19;
+struct HexClassTable {
+  uint8_t of[256];
+};
+constexpr HexClassTable MakeHexClassTable() {
+  HexClassTable t{};
+  for (int i = 0; i < 256; ++i) t.of[i] = kHexBad;
+  for (int i = 0; i < 10; ++i) t.of['0' + i] = static_cast<uint8_t>(i);
+  for (int i = 0; i < 6; ++i) t.of['a' + i] = t.of['A' + i] = static_cast<uint8_t>(10 + i);
+  for (unsigned char blank : {' ', '\t', '\r'}) t.of[blank] = kHexBlank;
+  t.of[static_cast<unsigned char>('\n')] = kHexNewLine;
+  t.of[static_cast<unsigned char>('}')] = kHexClose;
+  return t;
+}
+constexpr HexClassTable kHexClass = MakeHexClassTable();
+
+class Parser {
+ public:
+  Parser(const std::string& text, WideTextConverter convert) : s_(text), convert_(convert) {}
+
+  DesignNode Root() {
+    SkipSpace();
+    DesignNode root = Object(0);
+    SkipSpace();
+    if (pos_ != s_.size()) Fail("text after the end of the root object");
+    return root;
+  }
+
+ private:
+  [[noreturn]] void Fail(const std::string& what) const {
+    throw EDesignError("design line " + std::to_string(line_) + ": " + what);
+  }
+
+  bool AtEnd() const { return pos_ >= s_.size(); }
+  char Peek() const { return AtEnd() ? '\0' : s_[pos_]; }
+
+  void SkipSpace() {
+    while (!AtEnd()) {
+      char c = s_[pos_];
+      if (c == '\n') {
+        ++line_;
+      } else if (c != ' ' && c != '\t' && c != '\r') {
+        break;
+      }
+      ++pos_;
+    }
+  }
+
+  static bool IdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
+  static bool IdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+  // An identifier; `dotted` also takes Font.Height.
+  std::string Ident(bool dotted) {
+    if (!IdentStart(Peek())) Fail("expected a name");
+    size_t start = pos_;
+    while (!AtEnd() && (IdentChar(s_[pos_]) || (dotted && s_[pos_] == '.' && pos_ + 1 < s_.size() &&
+                                                 IdentStart(s_[pos_ + 1]))))
+      ++pos_;
+    return s_.substr(start, pos_ - start);
+  }
+
+  void Expect(char c) {
+    SkipSpace();
+    if (Peek() != c) Fail(std::string("expected '") + c + "'");
+    ++pos_;
+  }
+
+  DesignNode Object(int depth) {
+    if (depth > kMaxNesting) Fail("objects nested too deeply");
+    DesignNode node;
+    node.line = line_;
+    std::string keyword = Ident(false);
+    if (keyword != "object" && keyword != "inherited" && keyword != "inline")
+      Fail("expected 'object', found '" + keyword + "'");
+    SkipSpace();
+    node.name = Ident(false);
+    Expect(':');
+    SkipSpace();
+    node.className = Ident(false);
+    for (;;) {
+      SkipSpace();
+      if (AtEnd()) Fail("missing 'end' of object " + node.name);
+      int line = line_;
+      std::string word = Ident(true);
+      if (word == "end") break;
+      if (word == "object" || word == "inherited" || word == "inline") {
+        pos_ -= word.size();
+        node.children.push_back(Object(depth + 1));
+        continue;
+      }
+      if (!node.children.empty()) Fail("property " + word + " after a child object");
+      Expect('=');
+      // A value starts on the line of its name.
+      while (Peek() == ' ' || Peek() == '\t') ++pos_;
+      if (Peek() == '\r' || Peek() == '\n') Fail("missing value of " + word);
+      DesignProperty prop;
+      prop.name = std::move(word);
+      prop.line = line;
+      prop.value = Value();
+      node.properties.push_back(std::move(prop));
+    }
+    return node;
+  }
+
+  DesignValue Value() {
+    DesignValue v;
+    char c = Peek();
+    if (c == '[') {
+      ++pos_;
+      v.kind = DesignValue::Kind::Set;
+      SkipSpace();
+      if (Peek() == ']') {
+        ++pos_;
+        return v;
+      }
+      for (;;) {
+        SkipSpace();
+        v.items.push_back(Ident(false));
+        SkipSpace();
+        if (Peek() == ']') {
+          ++pos_;
+          break;
+        }
+        Expect(',');
+      }
+    } else if (c == '(') {
+      ++pos_;
+      v.kind = DesignValue::Kind::StringList;
+      for (;;) {
+        SkipSpace();
+        if (Peek() == ')') {
+          ++pos_;
+          break;
+        }
+        if (Peek() != '\'' && Peek() != '#') Fail("expected a string in the list");
+        v.items.push_back(String());
+      }
+    } else if (c == '{') {
+      ++pos_;
+      v.kind = DesignValue::Kind::Binary;
+      BinaryData(v.data);
+    } else if (c == '\'' || c == '#') {
+      v.kind = DesignValue::Kind::String;
+      v.text = String();
+    } else if (c == '-' || c == '+' || c == '$' || std::isdigit(static_cast<unsigned char>(c))) {
+      v.kind = DesignValue::Kind::Integer;
+      v.integer = Integer();
+    } else if (IdentStart(c)) {
+      v.kind = DesignValue::Kind::Identifier;
+      v.text = Ident(true);
+    } else if (AtEnd()) {
+      Fail("missing value");
+    } else {
+      Fail(std::string("unexpected character '") + c + "'");
+    }
+    return v;
+  }
+
+  // Hex digits in pairs up to the closing brace, blanks and line breaks anywhere between
+  // them. A picture is hundreds of thousands of digits, so each character is classified
+  // by one table look-up and the bytes are written straight into the output, sized for
+  // the most the text up to the brace can hold.
+  void BinaryData(std::vector<uint8_t>& out) {
+    const size_t close = s_.find('}', pos_);
+    out.resize(((close == std::string::npos ? s_.size() : close) - pos_) / 2);
+    uint8_t* next = out.data();
+    // Position and line count in locals while the digits run; written back for Fail and
+    // at the end.
+    const auto* const text = reinterpret_cast<const unsigned char*>(s_.data());
+    const unsigned char* p = text + pos_;
+    const unsigned char* const end = text + s_.size();
+    int lines = 0;
+    auto sync = [&] {
+      pos_ = static_cast<size_t>(p - text);
+      line_ += lines;
+      lines = 0;
+    };
+    int high = -1;
+    for (;;) {
+      if (p == end) {
+        sync();
+        Fail("missing '}'");
+      }
+      const uint8_t kind = kHexClass.of[*p++];
+      if (kind < 16) {
+        if (high >= 0) {
+          *next++ = static_cast<uint8_t>(high * 16 + kind);
+          high = -1;
+        } else if (p != end && kHexClass.of[*p] < 16) {
+          *next++ = static_cast<uint8_t>(kind * 16 + kHexClass.of[*p++]);  // a whole pair
+        } else {
+          high = kind;
+        }
+      } else if (kind == kHexNewLine) {
+        ++lines;
+      } else if (kind == kHexClose) {
+        break;
+      } else if (kind != kHexBlank) {
+        sync();
+        Fail("bad hex digit in binary data");
+      }
+    }
+    sync();
+    if (high >= 0) Fail("odd number of hex digits in binary data");
+    out.resize(static_cast<size_t>(next - out.data()));
+  }
+
+  static int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  }
+
+  int64_t Integer() {
+    bool negative = false;
+    if (Peek() == '-' || Peek() == '+') {
+      negative = Peek() == '-';
+      ++pos_;
+    }
+    int base = 10;
+    if (Peek() == '$') {
+      base = 16;
+      ++pos_;
+    }
+    uint64_t value = 0;
+    int digits = 0;
+    while (!AtEnd()) {
+      int d = base == 16 ? HexDigit(s_[pos_]) : (std::isdigit(static_cast<unsigned char>(s_[pos_])) ? s_[pos_] - '0' : -1);
+      if (d < 0) break;
+      value = value * base + d;
+      if (value > (1ull << 40)) Fail("integer out of range");
+      ++digits;
+      ++pos_;
+    }
+    if (digits == 0) Fail("expected digits");
+    if (Peek() == '.' || IdentChar(Peek())) Fail("malformed number");
+    return negative ? -static_cast<int64_t>(value) : static_cast<int64_t>(value);
+  }
+
+  // Quoted parts ('' is one quote) and #NNN codes, adjacent or joined with '+'. Codes up to
+  // 255 are bytes; larger ones are UTF-16 units, each run handed to the converter.
+  std::string String() {
+    std::string out;
+    std::vector<char16_t> wide;  // not std::u16string: that would link a second string implementation
+    auto flushWide = [&] {
+      if (wide.empty()) return;
+      if (!convert_(wide.data(), wide.size(), out)) Fail("character code not representable");
+      wide.clear();
+    };
+    for (;;) {
+      char c = Peek();
+      if (c == '\'') {
+        flushWide();
+        ++pos_;
+        for (;;) {
+          if (AtEnd() || s_[pos_] == '\n') Fail("unterminated string");
+          char ch = s_[pos_++];
+          if (ch == '\'') {
+            if (Peek() == '\'') {
+              out += '\'';
+              ++pos_;
+              continue;
+            }
+            break;
+          }
+          out += ch;
+        }
+      } else if (c == '#') {
+        ++pos_;
+        int64_t code;
+        if (Peek() == '$' || std::isdigit(static_cast<unsigned char>(Peek()))) {
+          code = Integer();
+        } else {
+          Fail("expected a character code after '#'");
+        }
+        if (code > 0xFFFF) Fail("character code out of range");
+        if (code <= 255) {
+          flushWide();
+          out += static_cast<char>(code);
+        } else {
+          wide.push_back(static_cast<char16_t>(code));
+        }
+      } else {
+        break;
+      }
+      // Joined with '+' across blanks and lines?
+      size_t save = pos_;
+      int saveLine = line_;
+      SkipSpace();
+      if (Peek() == '+') {
+        ++pos_;
+        SkipSpace();
+        if (Peek() != '\'' && Peek() != '#') Fail("expected a string after '+'");
+      } else {
+        pos_ = save;
+        line_ = saveLine;
+      }
+    }
+    flushWide();
+    return out;
+  }
+
+  const std::string& s_;
+  const WideTextConverter convert_;
+  size_t pos_ = 0;
+  int line_ = 1;
+};
+
+}  // namespace
+
+DesignNode ParseDesign(const std::string& text, WideTextConverter convert) { return Parser(text, convert).Root(); }
+
+}  // namespace forms

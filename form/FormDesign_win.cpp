@@ -1,0 +1,174 @@
+// The form read from its design: components created by class name, properties applied,
+// handlers bound by name; and the classes the toolkit registers for designs.
+#include "form/FormScale_win.h"
+#include "form/Forms_win.h"
+
+#include "design/DesignParser.h"
+
+namespace forms {
+
+// Handlers are looked up by the names the design gives, and every look-up is noted: a
+// registered handler the design never names (its event line lost) fails the reading as much
+// as a name the table lacks.
+class TForm::Reader : public DesignReader {
+ public:
+  explicit Reader(TForm& form) : form_(form), bound_(form.handlers_.Entries().size()) {}
+  TNotifyEvent NotifyHandler(const std::string& name) override { return Find<TNotifyEvent>(name); }
+  TMouseEvent MouseHandler(const std::string& name) override { return Find<TMouseEvent>(name); }
+  TMouseMoveEvent MouseMoveHandler(const std::string& name) override { return Find<TMouseMoveEvent>(name); }
+  TKeyEvent KeyHandler(const std::string& name) override { return Find<TKeyEvent>(name); }
+  TKeyPressEvent KeyPressHandler(const std::string& name) override { return Find<TKeyPressEvent>(name); }
+
+  // Throws EDesignError naming the first registered handler no event of the design took.
+  void CheckEveryHandlerBound() const {
+    const auto& entries = form_.handlers_.Entries();
+    for (std::size_t i = 0; i < entries.size(); ++i)
+      if (!bound_[i]) throw EDesignError("handler " + entries[i].first + " is bound to no event of the design");
+  }
+
+ private:
+  template <class T>
+  T Find(const std::string& name) {
+    auto& entries = form_.handlers_.Entries();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      if (entries[i].first != name) continue;
+      const T* handler = std::get_if<T>(&entries[i].second);
+      if (!handler) break;
+      bound_[i] = true;
+      return *handler;
+    }
+    throw EDesignError("no handler " + name + " of the right kind");
+  }
+  TForm& form_;
+  std::vector<bool> bound_;  // by the handler table's entries, in their order
+};
+
+namespace {
+void ApplyProperty(TComponent& target, const DesignProperty& prop, DesignReader& reader) {
+  bool known;
+  try {
+    known = target.ReadProperty(prop.name, prop.value, reader);
+  } catch (const EDesignError& e) {
+    throw EDesignError("design line " + std::to_string(prop.line) + ": " + target.Name() + "." + prop.name +
+                       ": " + e.what());
+  }
+  if (!known)
+    throw EDesignError("design line " + std::to_string(prop.line) + ": unknown property " + prop.name + " of " +
+                       target.Name());
+}
+}  // namespace
+
+void TForm::ReadNode(const DesignNode& node, TWinControl* parent, std::vector<TComponent*>& created, Reader& reader) {
+  for (const DesignNode& child : node.children) {
+    ComponentFactory factory = FindComponentClass(child.className);
+    if (!factory)
+      throw EDesignError("design line " + std::to_string(child.line) + ": unknown class " + child.className);
+    if (FindComponent(child.name))
+      throw EDesignError("design line " + std::to_string(child.line) + ": duplicate name " + child.name);
+    TComponent* component = factory(this);
+    if (!component || component->Owner() != this)
+      throw EDesignError("factory of " + child.className + " made no component owned by the form");
+    component->SetLoading(true);
+    component->SetName(child.name);
+    created.push_back(component);
+    if (auto* control = dynamic_cast<TControl*>(component)) control->SetParent(parent);
+    for (const DesignProperty& prop : child.properties) ApplyProperty(*component, prop, reader);
+    auto* windowed = dynamic_cast<TWinControl*>(component);
+    if (!child.children.empty() && !windowed)
+      throw EDesignError("design line " + std::to_string(child.line) + ": " + child.name + " cannot hold controls");
+    ReadNode(child, windowed, created, reader);
+  }
+}
+
+void TForm::ReadDesign(const std::string& text) {
+  RegisterStandardClasses();
+  DesignNode root = ParseDesign(text);
+  Reader reader(*this);
+  SetName(root.name);
+  for (const DesignProperty& prop : root.properties) ApplyProperty(*this, prop, reader);
+  std::vector<TComponent*> created;
+  ReadNode(root, this, created, reader);
+  reader.CheckEveryHandlerBound();
+  ScaleForScreen();
+  for (TComponent* c : created) c->SetLoading(false);
+  for (TComponent* c : created) c->Loaded();
+  Loaded();
+}
+
+void TForm::RegisterHandler(const std::string& name, THandler handler) { handlers_[name] = std::move(handler); }
+
+bool TForm::ReadProperty(const std::string& name, const DesignValue& value, DesignReader& reader) {
+  if (name == "Caption") {
+    SetCaption(value.AsString());
+  } else if (name == "ClientWidth") {
+    SetClientSize(value.AsInt(), client_height_);
+  } else if (name == "ClientHeight") {
+    SetClientSize(client_width_, value.AsInt());
+  } else if (name == "Color") {
+    SetColor(ReadColor(value));
+  } else if (name == "BorderStyle") {
+    static const DesignName kStyles[] = {{"bsNone", bsNone},         {"bsSingle", bsSingle},
+                                         {"bsSizeable", bsSizeable}, {"bsDialog", bsDialog},
+                                         {"bsToolWindow", bsToolWindow}, {"bsSizeToolWin", bsSizeToolWin}};
+    border_style_ = static_cast<TBorderStyle>(ReadNamed(value, kStyles, name));
+    SetClientSize(client_width_, client_height_);
+  } else if (name == "FormStyle") {
+    static const DesignName kStyles[] = {
+        {"fsNormal", fsNormal}, {"fsMDIChild", fsMDIChild}, {"fsMDIForm", fsMDIForm}, {"fsStayOnTop", fsStayOnTop}};
+    form_style_ = static_cast<TFormStyle>(ReadNamed(value, kStyles, name));
+  } else if (name == "Position") {
+    static const DesignName kPositions[] = {
+        {"poDesigned", poDesigned},         {"poDefault", poDefault},
+        {"poDefaultPosOnly", poDefaultPosOnly}, {"poDefaultSizeOnly", poDefaultSizeOnly},
+        {"poScreenCenter", poScreenCenter}, {"poDesktopCenter", poDesktopCenter},
+        {"poMainFormCenter", poMainFormCenter}, {"poOwnerFormCenter", poOwnerFormCenter}};
+    position_ = static_cast<TPosition>(ReadNamed(value, kPositions, name));
+  } else if (name == "TransparentColor") {
+    transparent_color_ = value.AsBool();
+  } else if (name == "TransparentColorValue") {
+    transparent_color_value_ = ReadColor(value);
+  } else if (name == "OnShow") {
+    OnShow = reader.NotifyHandler(value.AsIdent());
+  } else if (name == "PixelsPerInch") {
+    const int ppi = value.AsInt();
+    if (ppi <= 0) throw EDesignError("PixelsPerInch must be positive");
+    scaler_->SetDesignResolution(ppi);
+  } else if (name == "TextHeight") {
+    const int height = value.AsInt();
+    if (height <= 0) throw EDesignError("TextHeight must be positive");
+    scaler_->SetDesignTextHeight(height);
+  } else if (name == "Visible") {
+    value.AsBool();  // the form is shown by Show/ShowModal only
+  } else if (name == "OldCreateOrder" || name == "Scaled" || name == "AutoScroll" || name == "Ctl3D" ||
+             name == "KeyPreview") {
+    value.AsBool();
+  } else if (name == "BorderIcons") {
+    if (value.kind != DesignValue::Kind::Set) throw EDesignError("BorderIcons expects a set");
+  } else {
+    return TWinControl::ReadProperty(name, value, reader);
+  }
+  return true;
+}
+
+
+namespace {
+template <class T>
+TComponent* Make(TComponent* owner) {
+  return owner->CreateOwned<T>();
+}
+}  // namespace
+
+void RegisterStandardClasses() {
+  // The toolkit is used from one thread at a time, so a plain flag does; std::call_once
+  // would link the thread library's once and thread-local machinery into the DLL.
+  static bool registered = false;
+  if (registered) return;
+  RegisterComponentClass("TRzEdit", &Make<TRzEdit>);
+  RegisterComponentClass("TRzLabel", &Make<TRzLabel>);
+  RegisterComponentClass("TbsSkinTextLabel", &Make<TbsSkinTextLabel>);
+  RegisterComponentClass("TImage", &Make<TImage>);
+  RegisterComponentClass("TTimer", &Make<TTimer>);
+  registered = true;
+}
+
+}  // namespace forms

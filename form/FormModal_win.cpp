@@ -1,0 +1,160 @@
+// The form's modal run (FormModal_win.h), and where callback failures go.
+#include "form/FormModal_win.h"
+
+#include <utility>
+#include <vector>
+
+#include "window/DpiContext_win.h"
+#include "window/WindowProcedure_win.h"
+#include "base/Failure.h"
+#include "base/ScopeExit.h"
+
+namespace forms {
+
+namespace {
+bool g_terminated = false;          // a modal run took the thread's quit message
+TForm* g_innermost_run = nullptr;   // the form whose modal run is in progress, if any
+std::exception_ptr g_unclaimed;     // a failure no form claimed while no run was in progress
+
+// The form a component belongs to: the one its window lies on, else its owners'.
+TForm* FormOf(TComponent* component) {
+  for (; component; component = component->Owner())
+    if (auto* control = dynamic_cast<TControl*>(component))
+      if (TForm* form = ParentForm(control)) return form;
+  return nullptr;
+}
+}  // namespace
+
+void ReportCallbackFailure(TComponent* where, std::exception_ptr failure) noexcept {
+  if (TForm* form = FormOf(where)) {
+    form->HandleCallbackFailure(failure);
+  } else if (g_innermost_run) {
+    g_innermost_run->HandleCallbackFailure(failure);
+  } else if (!g_unclaimed) {
+    g_unclaimed = failure;
+  }
+}
+
+namespace application {
+bool Terminated() { return g_terminated; }
+}  // namespace application
+
+
+namespace {
+// A window this library made (a form, its boxes, a timer's window).
+bool OwnWindow(HWND hwnd) {
+  return hwnd && reinterpret_cast<HMODULE>(GetWindowLongPtrW(hwnd, GWLP_HINSTANCE)) == ThisModule();
+}
+
+BOOL CALLBACK DisableTopLevel(HWND hwnd, LPARAM lp) {
+  auto* list = reinterpret_cast<std::vector<HWND>*>(lp);
+  if (IsWindowVisible(hwnd) && IsWindowEnabled(hwnd)) {
+    try {
+      list->push_back(hwnd);
+    } catch (...) {
+      return FALSE;  // out of memory: leave the rest enabled rather than lose track
+    }
+    EnableWindow(hwnd, FALSE);
+  }
+  return TRUE;
+}
+}  // namespace
+
+int TForm::ModalRun::Run() {
+  // The whole run at the screen's own resolution, whatever the calling thread declares; the
+  // thread's own context is back on every way out (the scope ends after the cleanup below).
+  DialogDpiScope dialog;
+  if (running_ || (form_.HandleAllocated() && IsWindowVisible(form_.Handle())))
+    throw base::Failure("cannot make a visible window modal");
+  HWND capture = GetCapture();
+  if (capture) SendMessageW(capture, WM_CANCELMODE, 0, 0);
+  ReleaseCapture();
+  HWND activeBefore = GetActiveWindow();
+
+  std::vector<HWND> disabled;
+  EnumThreadWindows(GetCurrentThreadId(), DisableTopLevel, reinterpret_cast<LPARAM>(&disabled));
+
+  bool quit = false;
+  WPARAM quitCode = 0;
+  failure_ = std::exchange(g_unclaimed, nullptr);
+  running_ = true;
+  TForm* const outerRun = std::exchange(g_innermost_run, &form_);
+  {
+    // On every way out: the windows disabled above come back, the quit goes on.
+    auto finish = base::ScopeExit([&] {
+      running_ = false;
+      g_innermost_run = outerRun;
+      // Another window took the activation meanwhile: the host's window is left where it is.
+      // The thread may still count the dialog as its active window until the deactivation
+      // reaches it, so the foreground is asked too; else the host's window would take the
+      // front back from the window the user just brought there.
+      const HWND own = form_.HandleAllocated() ? form_.Handle() : nullptr;
+      if (own && (GetActiveWindow() != own || GetForegroundWindow() != own)) activeBefore = nullptr;
+      form_.Hide();
+      for (HWND w : disabled)
+        if (IsWindow(w)) EnableWindow(w, TRUE);
+      if (activeBefore && IsWindow(activeBefore)) SetActiveWindow(activeBefore);
+      if (quit) PostQuitMessage(static_cast<int>(quitCode));
+    });
+    form_.Show();
+    result_ = mrNone;
+    if (failure_) result_ = mrCancel;
+    while (result_ == mrNone) {
+      MSG msg;
+      BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+      if (got == -1) {
+        // The thread's queue failed us: the run ends, and the caller learns why.
+        if (!failure_) failure_ = std::make_exception_ptr(base::Failure("GetMessage failed"));
+        result_ = mrCancel;
+        break;
+      }
+      if (got == 0) {
+        // The thread's quit: end with cancel, and remember it for every later dialog.
+        quit = true;
+        quitCode = msg.wParam;
+        g_terminated = true;
+        result_ = mrCancel;
+        break;
+      }
+      {
+        // A message for none of this library's windows is the host's (its windows, or a
+        // thread message such as a timer's callback): its code runs in the host's context.
+        // The system gives each window procedure its own window's context as well.
+        HostCodeScope host(!OwnWindow(msg.hwnd));
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+      }
+      if (g_terminated) result_ = mrCancel;
+      // The close step: no close query, so it always accepts.
+    }
+  }
+  if (failure_) {
+    std::exception_ptr f = failure_;
+    failure_ = nullptr;
+    std::rethrow_exception(f);
+  }
+  return result_;
+}
+
+void TForm::ModalRun::Close() {
+  if (running_) {
+    result_ = mrCancel;
+  } else {
+    form_.Hide();
+  }
+}
+
+void TForm::ModalRun::Fail(std::exception_ptr failure) {
+  if (!failure_) failure_ = failure;
+  result_ = mrCancel;
+}
+
+std::exception_ptr TForm::ModalRun::TakeFailure() { return std::exchange(failure_, nullptr); }
+
+int TForm::ShowModal() { return modal_->Run(); }
+int TForm::ModalResult() const { return modal_->Result(); }
+void TForm::SetModalResult(int result) { modal_->SetResult(result); }
+void TForm::Close() { modal_->Close(); }
+void TForm::HandleCallbackFailure(std::exception_ptr failure) { modal_->Fail(failure); }
+
+}  // namespace forms

@@ -1,0 +1,304 @@
+// Windowed controls and the top-level form: the native window, its windowless controls,
+// the stored design it is built from, showing, and the modal run. Also brings in the
+// standard controls a design may name (StdCtrls_win.h, ExtCtrls_win.h). Windows-only.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "controls/Controls_win.h"
+#include "design/Design_win.h"
+#include "design/NameTable.h"
+#include "form/FormLook_win.h"
+#include "window/WindowScopes_win.h"
+#include "window/WindowClass_win.h"
+
+namespace forms {
+
+struct DesignNode;
+
+// A control with a native window of its own (or, for the form, the top-level window).
+// It keeps its child controls in creation order; windowless ones are painted by it in that
+// order and receive their mouse input from it. The native window is made on demand.
+class TWinControl : public TControl {
+ public:
+  explicit TWinControl(TComponent* owner);
+  ~TWinControl() override;
+
+  HWND Handle() const { return window_.get(); }
+  bool HandleAllocated() const { return static_cast<bool>(window_); }
+
+  // Child controls in creation (paint) order.
+  const std::vector<TControl*>& Controls() const { return controls_; }
+  // Kept by TControl::SetParent; not for other callers.
+  void InsertControl(TControl* control);
+  void RemoveControl(TControl* control);
+
+  // Gives the keyboard focus to this control's window.
+  virtual void SetFocus();
+
+  // The font of this control changed: children with ParentFont follow.
+  void NotifyFontChanged();
+
+  void SetBounds(int left, int top, int width, int height) override;
+  bool ReadProperty(const std::string& name, const DesignValue& value, DesignReader& reader) override;
+
+  // Creates the native window of this control (after its parent's) and of its windowed
+  // children. Does nothing if it exists.
+  void HandleNeeded();
+  // Destroys the native windows of the children and of this control.
+  void DestroyHandle();
+
+ protected:
+  // Makes the native window; `parent` is the parent's window (null for a top-level one).
+  virtual HWND CreateWindowHandle(HWND parent) = 0;
+  // Runs once the native window exists (children are created after it).
+  virtual void HandleCreated() {}
+  // Runs just before the native window goes.
+  virtual void HandleDestroying() {}
+  // A child control is leaving (destroyed or re-parented): forget references to it.
+  virtual void ControlRemoved(TControl*) {}
+  // Takes `hwnd` as this control's window (nothing happens if it already is).
+  void AdoptWindow(HWND hwnd);
+  // The window went without DestroyHandle (WM_NCDESTROY): it is forgotten, not destroyed.
+  void ForgetWindow() { (void)window_.release(); }
+  void FontChanged() override;
+  void VisibleChanged() override;
+  void CMEnabledChanged() override;
+
+ private:
+  UniqueWindow window_;
+  std::vector<TControl*> controls_;
+};
+
+enum TBorderStyle : uint8_t { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+enum TFormStyle : uint8_t { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
+enum TPosition : uint8_t {
+  poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter,
+  poMainFormCenter, poOwnerFormCenter
+};
+
+// Modal results.
+constexpr int mrNone = 0, mrCancel = 2;
+
+// The top-level window. A subclass registers its handlers, then reads its design text
+// (however the caller stores it: a resource of this library, or text in tests), then looks
+// up its controls:
+//
+//   TMyForm(TComponent* owner) : TForm(owner) {
+//     RegisterHandler("btnOkClick", [this](TObject* s) { btnOkClick(s); });
+//     ReadDesign(designText);
+//     btnOk = FindChild<TPNGButton>("btnOk");
+//   }
+//
+// The native window exists only while shown (from Show()/ShowModal() until hidden by the
+// modal run or destroyed with the object).
+class TForm : public TWinControl {
+ public:
+  explicit TForm(TComponent* owner);
+  ~TForm() override;
+
+  // Caption: a design text (GBK), set on the window (a Unicode window) as UTF-16, so it
+  // reads the same on a system of any code page.
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(const std::string& caption);
+
+  int ClientWidth() const { return client_width_; }
+  int ClientHeight() const { return client_height_; }
+  void SetClientSize(int width, int height);
+  // Window bounds (the frame included); the client size follows.
+  void SetBounds(int left, int top, int width, int height) override;
+  TColor Color() const { return color_; }
+  void SetColor(TColor color);
+  TBorderStyle BorderStyle() const { return border_style_; }
+  TFormStyle FormStyle() const { return form_style_; }
+  TPosition Position() const { return position_; }
+  bool TransparentColor() const { return transparent_color_; }
+  TColor TransparentColorValue() const { return transparent_color_value_; }
+
+  // Shows the window (creating it first) without a modal run: the show order is creation
+  // as a pop-up, layered colour key, topmost band, OnShow, placement, visible.
+  void Show();
+  // Hides the window; it keeps its native handle.
+  void Hide();
+
+  // Runs the form modally on the calling thread and returns the modal result. A failure
+  // inside a handler ends the run with mrCancel and is rethrown here once the run has been
+  // cleaned up (windows re-enabled).
+  int ShowModal();
+  int ModalResult() const;
+  void SetModalResult(int result);
+  // Asks the form to close: inside a modal run, ends it with mrCancel.
+  void Close();
+
+  // The control that has (or gets on activation) the keyboard focus. A windowless one has it
+  // through the form's window, which then draws its focus cue (FocusCueRect) while the
+  // window's keyboard cues are on (WM_UPDATEUISTATE, UISF_HIDEFOCUS).
+  TControl* ActiveControl() const;
+  void SetActiveControl(TControl* control);
+  // Moves the focus to the next (or previous) tab stop after `from`, cycling; disabled and
+  // hidden controls are passed over.
+  void SelectNext(TControl* from, bool forward);
+  // The same for the Tab key: the keyboard is in use, so the keyboard cues show from now on.
+  void TabFrom(TControl* from, bool forward);
+
+  TNotifyEvent OnShow;
+  // Keys the form's own window receives (a windowless control has the focus), before the
+  // form's own keys: Tab and Shift+Tab, Enter or Space on the focused control. Setting the key
+  // to 0 swallows it.
+  TKeyEvent OnKeyDown;
+
+  // The handler table the design's event properties name, one handler of any event kind
+  // per name; register before reading. The binding is checked both ways: ReadDesign fails
+  // on a name the table lacks and on a registered handler the design binds to no event.
+  using THandler = std::variant<TNotifyEvent, TMouseEvent, TMouseMoveEvent, TKeyEvent, TKeyPressEvent>;
+  void RegisterHandler(const std::string& name, THandler handler);
+
+  // Reads a design (see Design_win.h) into this form: its root properties apply to the form,
+  // child objects are created through the class registry, owned by and parented to the
+  // form. Then scales for the screen (see ScaleForScreen). Throws EDesignError.
+  void ReadDesign(const std::string& text);
+
+  // The child component named `name`, of type T; throws EDesignError when missing or of
+  // another type.
+  template <class T>
+  T* FindChild(const std::string& name) const {
+    T* found = dynamic_cast<T*>(FindComponent(name));
+    if (!found) throw EDesignError("design lacks component " + name);
+    return found;
+  }
+
+  // Scales fonts when the screen's resolution is not the design's (PixelsPerInch, 96 when
+  // not given), then every position, size and font height by (text height of the form
+  // font) / the design's TextHeight (13 when not given) when these differ. The resolution
+  // is the primary monitor's (where the form is centred) as the dialog's own windows see it
+  // (window/DpiContext_win.h), whatever the calling thread declares. Called by ReadDesign.
+  void ScaleForScreen();
+  // The same for a screen of `ppi` dots per inch, from the design's own positions, sizes and
+  // fonts (as they were before the first scaling): the form then is what it would be had it
+  // been read on that screen.
+  void ScaleForPixelsPerInch(int ppi);
+  // The one entry point of a change of resolution while the form is up (WM_DPICHANGED):
+  // scales anew for `ppi` (ScaleForPixelsPerInch), tells every control and then the form
+  // (TControl::ScaleChanged), takes `suggested` (screen coordinates, the frame included)
+  // as the window's bounds when given, and repaints everything.
+  void RescaleForPixelsPerInch(int ppi, const RECT* suggested);
+  // The resolution the form is scaled for now (0 before the first scaling).
+  int PixelsPerInch() const;
+  // The window's size (the frame included) once scaled for `ppi`, without scaling anything:
+  // what WM_GETDPISCALEDSIZE answers.
+  SIZE WindowSizeAt(int ppi) const;
+  // Multiplies positions, sizes and font heights of the form and its controls by num/den.
+  void ScaleBy(int num, int den);
+  // The factor the form has been scaled by so far, as a reduced fraction (1/1 when the
+  // screen matched the design): what pictures drawn for the design's size must follow.
+  int ScaleNumerator() const;
+  int ScaleDenominator() const;
+
+  bool ReadProperty(const std::string& name, const DesignValue& value, DesignReader& reader) override;
+
+  // Internal: the form's window's messages (see WindowProcedure_win.h).
+  LRESULT WindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  LRESULT WindowDestroyed(HWND hwnd, WPARAM wp, LPARAM lp);
+  // Internal: stores a failure caught at a system callback and ends the modal run.
+  void HandleCallbackFailure(std::exception_ptr failure);
+  // Internal: the form whose window is, or contains, `hwnd` (null if none of ours).
+  static TForm* FromWindow(HWND hwnd);
+  // Internal: a windowed child has just received the keyboard focus.
+  void ControlFocused(TWinControl* control);
+
+  // The look the form and its windowless controls draw in (FormLook_win.h).
+  const TFormLook& Look() const { return look_; }
+  // The top `height` design pixels (scaled with the form) are its title band, drawn in high
+  // contrast as a caption; the controls on it take the caption's text colour.
+  void SetTitleBandHeight(int height) { look_.SetTitleBandHeight(height); }
+
+  // Accessibility (FormAccessibility_win.cpp). Answers WM_GETOBJECT(OBJID_CLIENT) for the
+  // form itself or for one of its windowed controls (`who`); 0: let the system answer.
+  LRESULT AnswerAccessibleObject(TControl* who, WPARAM wp);
+  // Something screen readers see may have changed: publishes it again, once one has asked.
+  void AccessibleChanged();
+
+ protected:
+  HWND CreateWindowHandle(HWND parent) override;
+  void HandleCreated() override;
+  void HandleDestroying() override;
+  void ControlRemoved(TControl* control) override;
+  std::string AccessibleText() const override { return caption_; }
+
+ private:
+  class Reader;
+  class MouseRouter;
+  class FocusKeeper;
+  class Scaler;
+  class ModalRun;
+  class AccessPublisher;
+  friend class Reader;
+
+  LRESULT HandleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  DWORD WindowStyle() const;
+  DWORD WindowExStyle() const;
+  SIZE FrameExtra() const;
+  void Realign();
+  void Paint(HDC dc, const RECT& area);
+  // Reads the high-contrast setting; `repaint`: draws the window and its boxes anew in it.
+  void ReadSystemLook(bool repaint);
+  // The colours of its edit boxes (WM_CTLCOLOREDIT) when the look has its own (high
+  // contrast: the system's, never the colour key); else 0.
+  LRESULT BoxColors(HDC dc);
+  void PlaceOnScreen();
+  void ReadNode(const DesignNode& node, TWinControl* parent, std::vector<TComponent*>& created, Reader& reader);
+  TControl* HoveredControl() const;  // the windowless control under the pointer, if any
+
+  std::string caption_;
+  TColor color_ = clBtnFace;
+  TBorderStyle border_style_ = bsSizeable;
+  TFormStyle form_style_ = fsNormal;
+  TPosition position_ = poDefaultPosOnly;
+  bool transparent_color_ = false;
+  TColor transparent_color_value_ = clBlack;
+  int client_width_ = 0, client_height_ = 0;
+  bool placed_ = false;       // Position is applied at the first show only
+  WindowClassRef class_ref_;  // the window's reference on its class
+
+  TFormLook look_{this};
+  UniqueBrush box_brush_;       // the boxes' background in high contrast
+  COLORREF box_brush_color_ = 0;
+
+  NameTable<THandler> handlers_;
+
+  std::unique_ptr<MouseRouter> mouse_;  // mouse routing (FormMouse_win.h)
+  std::unique_ptr<FocusKeeper> focus_;  // focus and keyboard (FormFocus_win.h)
+  std::unique_ptr<Scaler> scaler_;      // design geometry and scaling (FormScale_win.h)
+  std::unique_ptr<ModalRun> modal_;     // the modal run (FormModal_win.h)
+  std::unique_ptr<AccessPublisher> access_;  // what screen readers are told (FormAccessibility_win.h)
+};
+
+// The form whose window holds `control`, through its parents (the control itself when it
+// is a form); null when it is on no form. The one walk from a control to its form.
+const TForm* ParentForm(const TControl* control);
+inline TForm* ParentForm(TControl* control) {
+  return const_cast<TForm*>(ParentForm(static_cast<const TControl*>(control)));
+}
+
+// Registers the toolkit's own design classes (TRzEdit, TRzLabel, TbsSkinTextLabel, TImage,
+// TTimer). Reading a design does this by itself; calling it again does nothing.
+void RegisterStandardClasses();
+
+// The application state shared by every form of the library while it is loaded.
+namespace application {
+// True once a modal run has taken the thread's quit message; every later modal run then
+// ends with mrCancel after its first message. Lives for the library's life.
+bool Terminated();
+}  // namespace application
+
+}  // namespace forms
+
+#include "controls/ExtCtrls_win.h"
+#include "controls/StdCtrls_win.h"
