@@ -13,8 +13,28 @@ namespace forms {
 
 namespace {
 bool g_terminated = false;          // a modal run took the thread's quit message
-TForm* g_innermost_run = nullptr;   // the form whose modal run is in progress, if any
-std::exception_ptr g_unclaimed;     // a failure no form claimed while no run was in progress
+
+// The modal runs in progress, innermost first, each listed by its own thread on the stack
+// of its Run: two host threads may each run a dialog, and a failure no form claims goes to
+// the innermost run of the thread it happened on. A failure no form claimed while that
+// thread ran none is kept for the next run. The lock guards the list and that failure.
+struct RunEntry {
+  DWORD thread;
+  TForm* form;
+  RunEntry* next;
+};
+SRWLOCK g_runs_lock = SRWLOCK_INIT;
+RunEntry* g_runs = nullptr;
+std::exception_ptr g_unclaimed;
+
+// The lock held exclusively for the scope.
+class RunsLock {
+ public:
+  RunsLock() { AcquireSRWLockExclusive(&g_runs_lock); }
+  ~RunsLock() { ReleaseSRWLockExclusive(&g_runs_lock); }
+  RunsLock(const RunsLock&) = delete;
+  RunsLock& operator=(const RunsLock&) = delete;
+};
 
 // The form a component belongs to: the one its window lies on, else its owners'.
 TForm* FormOf(TComponent* component) {
@@ -28,11 +48,20 @@ TForm* FormOf(TComponent* component) {
 void ReportCallbackFailure(TComponent* where, std::exception_ptr failure) noexcept {
   if (TForm* form = FormOf(where)) {
     form->HandleCallbackFailure(failure);
-  } else if (g_innermost_run) {
-    g_innermost_run->HandleCallbackFailure(failure);
-  } else if (!g_unclaimed) {
-    g_unclaimed = failure;
+    return;
   }
+  TForm* run = nullptr;
+  {
+    const RunsLock lock;
+    const DWORD self = GetCurrentThreadId();
+    for (const RunEntry* entry = g_runs; entry && !run; entry = entry->next)
+      if (entry->thread == self) run = entry->form;
+    if (!run) {
+      if (!g_unclaimed) g_unclaimed = failure;
+      return;
+    }
+  }
+  run->HandleCallbackFailure(failure);
 }
 
 namespace application {
@@ -76,14 +105,26 @@ int TForm::ModalRun::Run() {
 
   bool quit = false;
   WPARAM quitCode = 0;
-  failure_ = std::exchange(g_unclaimed, nullptr);
+  RunEntry entry{GetCurrentThreadId(), &form_, nullptr};
+  {
+    const RunsLock lock;
+    failure_ = std::exchange(g_unclaimed, nullptr);
+    entry.next = g_runs;
+    g_runs = &entry;
+  }
   running_ = true;
-  TForm* const outerRun = std::exchange(g_innermost_run, &form_);
   {
     // On every way out: the windows disabled above come back, the quit goes on.
     auto finish = base::ScopeExit([&] {
       running_ = false;
-      g_innermost_run = outerRun;
+      {
+        const RunsLock lock;
+        for (RunEntry** link = &g_runs; *link; link = &(*link)->next)
+          if (*link == &entry) {
+            *link = entry.next;
+            break;
+          }
+      }
       // Another window took the activation meanwhile: the host's window is left where it is.
       // The thread may still count the dialog as its active window until the deactivation
       // reaches it, so the foreground is asked too; else the host's window would take the

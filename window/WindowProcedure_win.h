@@ -25,8 +25,8 @@ Object* WindowObject(HWND hwnd) {
 
 // A failure caught at a system callback of `where`'s window. It goes to the form `where`
 // belongs to (through its parents, else its owners), whose modal run ends and rethrows it.
-// A failure no form claims ends the modal run in progress instead, or, when none runs, the
-// next one at its start. One failure per run is reported, the first: a later one while the
+// A failure no form claims ends the calling thread's innermost modal run instead, or, when
+// none runs, the next one at its start. One failure per run is reported, the first: a later one while the
 // run is already ending is its consequence and is dropped on purpose.
 void ReportCallbackFailure(TComponent* where, std::exception_ptr failure) noexcept;
 // Whose failure a window object's is: a component's own; the balloon's goes to whichever
