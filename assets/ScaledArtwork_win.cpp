@@ -8,6 +8,7 @@
 
 #include "ArtworkScale.h"
 #include "controls/ExtCtrls_win.h"
+#include "base/CallPhases.h"
 #include "base/ModuleResource_win.h"
 #include "image/PngImage.h"
 #include "image/Resample.h"
@@ -120,6 +121,7 @@ ScaledArtwork::ScaledArtwork(forms::TImage& background, std::initializer_list<Sc
 }
 
 void ScaledArtwork::Use(int num, int den) {
+  const callphase::Scope phase(callphase::Phase::Pictures);
   if (changed_) {
     // The design's pictures again, for the new scale to be drawn from.
     if (!rgba_.empty()) background_->SetPicture(width_, height_, rgba_);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "base/CallPhases.h"
 #include "window/DpiContext_win.h"
 #include "form/FormAccessibility_win.h"
 #include "form/FormFocus_win.h"
@@ -189,6 +190,7 @@ void TForm::Show() {
   // The window is made, placed and measured at the screen's own resolution, whatever the
   // calling thread declares: it is per-monitor aware from its creation on.
   DialogDpiScope dialog;
+  const callphase::Scope phase(callphase::Phase::Windows);
   HandleNeeded();
   if (OnShow) OnShow(this);
   PlaceOnScreen();

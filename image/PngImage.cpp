@@ -10,6 +10,7 @@
 #include "PngInternal.h"
 #include "PngLimits.h"
 #include "base/ByteOrder.h"
+#include "base/CallPhases.h"
 
 namespace pngimage {
 
@@ -203,6 +204,7 @@ const std::vector<uint8_t>& TPNGObject::PremultipliedBGRA() const {
 void TPNGObject::LoadFromBytes(const uint8_t* data, size_t size) { LoadFromBytes(data, size, LoadOptions{}); }
 
 void TPNGObject::LoadFromBytes(const uint8_t* data, size_t size, const LoadOptions& options) {
+  const callphase::Scope phase(callphase::Phase::Pictures);
   data_.reset();  // a failed load leaves the image empty
   try {
     data_ = std::make_unique<Data>(detail::DecodePng(data, size, options));

@@ -5,11 +5,13 @@
 #include <initializer_list>
 
 #include "LoginRules.h"
+#include "base/CallPhases.h"
 #include "assets/DesignResource_win.h"
 #include "assets/ScaledArtwork_win.h"
 #include "widgets/pngextra.h"
 
 TLoginFrm::TLoginFrm(forms::TComponent* owner) : forms::TForm(owner) {
+  const callphase::Scope phase(callphase::Phase::Design);
   // The design names these classes; registering twice is harmless.
   forms::RegisterStandardClasses();
   widgets::RegisterPngButtonClasses();

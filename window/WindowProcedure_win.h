@@ -6,6 +6,8 @@
 
 #include <exception>
 
+#include "base/CallPhases.h"
+
 namespace forms {
 
 // The objects the procedures serve, known by pointer only.
@@ -54,6 +56,10 @@ LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_NCDESTROY) {
       BindWindowObject(hwnd, nullptr);
       return object->WindowDestroyed(hwnd, wp, lp);
+    }
+    if (msg == WM_PAINT) {
+      const callphase::Scope phase(callphase::Phase::Painting);
+      return object->WindowMessage(hwnd, msg, wp, lp);
     }
     return object->WindowMessage(hwnd, msg, wp, lp);
   } catch (...) {

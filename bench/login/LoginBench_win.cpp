@@ -1,11 +1,18 @@
-// Figures of the login library as a host meets them: the time from the ActiveLogin call to
-// the painted, visible dialog, against a bare layered pop-up of the same size shown by this
-// host in the same run. Prints figures only (tools/bench.sh reports the DLL's size).
+// Figures of the login library as a host meets them, each against the least a host could
+// do for the same window, a bare layered pop-up of the same size shown by this program:
+//  - the time from the ActiveLogin call to the painted, visible dialog, in this process, and
+//    where that time goes (the call's phases, read from the library's benchmark build,
+//    QZUserSysLoginPhased.dll: PhasedLogin_win.cpp);
+//  - the first call in a fresh process: LoadLibrary + ActiveLogin to the painted dialog,
+//    each run in a process of its own, against a bare pop-up's first show in a fresh process.
+// Runs alternate (login, bare, login, bare...) so that a slow phase of the machine hits
+// both alike; each ratio is printed with the spread of the rounds' own ratios. Prints
+// figures only (tools/bench.sh reports the DLL's size).
 //
 // The screen is watched by a second process (this program, run with --probe), never by a
 // second thread of this one: under Wine, a thread reading the screen while the dialog's
 // thread makes its first use of an X extension can leave both waiting in libX11 for good
-// (tests/notes/wine-x11-deadlock). The probe answers through a pipe; both windows are timed
+// (tests/notes/wine-x11-deadlock). The probe answers through a pipe; every window is timed
 // the same way.
 #include <windows.h>
 
@@ -27,7 +34,8 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int kRuns = 15;  // a busy 2-core machine needs many runs for a steady median
+constexpr int kRuns = 15;        // a busy 2-core machine needs many runs for a steady median
+constexpr int kFirstCallRuns = 7;  // each a process of its own, so fewer
 
 // The dialog's own drawing, not just its window: the title band black at (100, 15) and the
 // light body at (10, 100). A window shown before its first paint is all black here, so the
@@ -81,10 +89,10 @@ int RunProbe() {
   return 0;
 }
 
-// This program again, as the probe, with a pipe each way.
-class Probe {
+// This program again, run with `argument`, with a pipe each way.
+class ChildProcess {
  public:
-  bool Start() {
+  bool Start(const char* argument) {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     HANDLE childIn = nullptr, toChild = nullptr, fromChild = nullptr, childOut = nullptr;
     if (!CreatePipe(&childIn, &toChild, &inherit, 0)) return false;
@@ -97,7 +105,7 @@ class Probe {
     SetHandleInformation(fromChild, HANDLE_FLAG_INHERIT, 0);
     char path[MAX_PATH * 2] = {};
     GetModuleFileNameA(nullptr, path, sizeof path);
-    std::string command = std::string("\"") + path + "\" --probe";
+    std::string command = std::string("\"") + path + "\" " + argument;
     STARTUPINFOA si{};
     si.cb = sizeof si;
     si.dwFlags = STARTF_USESTDHANDLES;
@@ -108,15 +116,29 @@ class Probe {
     if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) return false;
     process_.reset(pi.hProcess);
     UniqueKernelHandle thread(pi.hThread);
-    ProbeAnswer ping{};
-    return Ask(0) && Answer(ping);  // running and listening before the first measurement
+    return true;
   }
-  // Asks for a window of thread `thread`; Answer() waits for the reply.
-  bool Ask(DWORD thread) { return WriteAll(to_child_.get(), &thread, sizeof thread); }
-  bool Answer(ProbeAnswer& answer) { return ReadAll(from_child_.get(), &answer, sizeof answer); }
+  bool Write(const void* data, DWORD size) { return WriteAll(to_child_.get(), data, size); }
+  bool Read(void* data, DWORD size) { return ReadAll(from_child_.get(), data, size); }
+  bool Ended(DWORD timeoutMs) { return WaitForSingleObject(process_.get(), timeoutMs) == WAIT_OBJECT_0; }
 
  private:
   UniqueKernelHandle to_child_, from_child_, process_;
+};
+
+// The probe process.
+class Probe {
+ public:
+  bool Start() {
+    ProbeAnswer ping{};
+    return child_.Start("--probe") && Ask(0) && Answer(ping);  // listening before the first measurement
+  }
+  // Asks for a window of thread `thread`; Answer() waits for the reply.
+  bool Ask(DWORD thread) { return child_.Write(&thread, sizeof thread); }
+  bool Answer(ProbeAnswer& answer) { return child_.Read(&answer, sizeof answer); }
+
+ private:
+  ChildProcess child_;
 };
 
 // Time from `start` until the dialog-sized window of this thread is visible and painted, as
@@ -208,16 +230,139 @@ double Median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
+LONGLONG Ticks() {
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  return now.QuadPart;
+}
+
+double TicksToMs(LONGLONG ticks) {
+  LARGE_INTEGER frequency;
+  QueryPerformanceFrequency(&frequency);
+  return 1000.0 * static_cast<double>(ticks) / static_cast<double>(frequency.QuadPart);
+}
+
+// "name median (min a, max b)" of one series of runs.
+void PrintSeries(const char* name, const std::vector<double>& runs) {
+  std::printf("%s %.1f (min %.1f, max %.1f)\n", name, Median(runs), *std::min_element(runs.begin(), runs.end()),
+              *std::max_element(runs.begin(), runs.end()));
+}
+
+// The ratio of two series' medians, and the spread of the rounds' own ratios.
+void PrintRatio(const char* name, const std::vector<double>& over, const std::vector<double>& under, double goal) {
+  std::vector<double> rounds;
+  for (size_t i = 0; i < over.size() && i < under.size(); ++i)
+    if (under[i] > 0) rounds.push_back(over[i] / under[i]);
+  const double median = Median(under) > 0 ? Median(over) / Median(under) : 0.0;
+  std::printf("%s %.2f (rounds %zu: median %.2f, min %.2f, max %.2f; goal <= %.1f)\n", name, median, rounds.size(),
+              Median(rounds), rounds.empty() ? 0.0 : *std::min_element(rounds.begin(), rounds.end()),
+              rounds.empty() ? 0.0 : *std::max_element(rounds.begin(), rounds.end()), goal);
+}
+
+// ---- the first call in a fresh process ---------------------------------------------------
+
+// The child's side (--first-call, --first-bare): tells its thread, waits for the go, then
+// stamps the clock (QueryPerformanceCounter, one clock for every process), tells the stamp
+// and loads the library and calls it, or shows the bare pop-up, until the window is closed.
+// Nothing before the stamp touches a window, so both start from the same fresh process.
+int RunFirstCall(bool login) {
+  HANDLE in = GetStdHandle(STD_INPUT_HANDLE), out = GetStdHandle(STD_OUTPUT_HANDLE);
+  const DWORD thread = GetCurrentThreadId();
+  char go = 0;
+  if (!WriteAll(out, &thread, sizeof thread) || !ReadAll(in, &go, 1)) return 1;
+  const std::string path = login ? ToWindowsPath(LoginDllPath()) : std::string();
+  const LONGLONG start = Ticks();
+  if (!WriteAll(out, &start, sizeof start)) return 1;
+  if (!login) {
+    ShowBarePopup();
+    return 0;
+  }
+  HMODULE library = LoadLibraryA(path.c_str());
+  if (!library) return 2;
+  auto entry = reinterpret_cast<LoginLibrary::ActiveLoginFn>(reinterpret_cast<void*>(GetProcAddress(library, "ActiveLogin")));
+  if (entry) entry();
+  FreeLibrary(library);
+  return entry ? 0 : 2;
+}
+
+// The parent's side: one child run, timed from its stamp to the window painted as the probe
+// sees it; the window is then closed and the child waited for (30 s at most each).
+double FirstCallMillis(Probe& probe, bool login, int run) {
+  const std::string what = std::string(login ? "first login dialog " : "first bare pop-up ") + std::to_string(run);
+  Watchdog dog(30000, "login_bench, " + what);
+  dog.Waiting(what + ": its process to start");
+  ChildProcess child;
+  DWORD thread = 0;
+  if (!child.Start(login ? "--first-call" : "--first-bare") || !child.Read(&thread, sizeof thread))
+    GiveUp("login_bench", what + ": its process to start");
+  if (!probe.Ask(thread)) GiveUp("login_bench", what + ": the probe process to answer");
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the probe is polling by now
+  const char go = 1;
+  LONGLONG start = 0;
+  dog.Waiting(what + " to be visible and painted");
+  if (!child.Write(&go, 1) || !child.Read(&start, sizeof start)) GiveUp("login_bench", what + ": its clock stamp");
+  ProbeAnswer answer{};
+  if (!probe.Answer(answer)) GiveUp("login_bench", what + ": the probe process to answer");
+  const LONGLONG painted = Ticks();
+  HWND found = reinterpret_cast<HWND>(static_cast<uintptr_t>(answer.window));
+  if (!found || !answer.painted) GiveUp("login_bench", what + (found ? " to be painted (20 s)" : " to be visible (20 s)"));
+  dog.Waiting("the process of " + what + " to end after WM_CLOSE");
+  PostMessageA(found, WM_CLOSE, 0, 0);
+  if (!child.Ended(30000)) GiveUp("login_bench", "the process of " + what + " to end after WM_CLOSE");
+  return TicksToMs(painted - start);
+}
+
+// ---- where a call's time goes ------------------------------------------------------------
+
+// The phases the library marks, in the order of callphase::Phase after Other.
+constexpr const char* kPhaseNames[] = {"design", "pictures", "windows", "painting"};
+constexpr int kMarkedPhases = 4;
+
+class PhasedLibrary {
+ public:
+  PhasedLibrary() : library_(ToWindowsPath(QZ_LOGIN_PHASED_DLL)) {
+    if (!library_) return;
+    start_ = reinterpret_cast<void(__stdcall*)()>(reinterpret_cast<void*>(GetProcAddress(library_.get(), "PhaseClockStart")));
+    read_ = reinterpret_cast<int(__stdcall*)(double*, int)>(
+        reinterpret_cast<void*>(GetProcAddress(library_.get(), "PhaseClockRead")));
+  }
+  bool Ready() const { return library_.ActiveLogin() && start_ && read_; }
+  std::string Error() const { return library_ ? "no phase clock exports" : library_.Error(); }
+  // One call, timed to painted; `phases` gets the marked phases' milliseconds at that moment.
+  double Run(Probe& probe, int run, std::vector<double>& phases) {
+    start_();
+    return MillisToPainted(probe, "phased login dialog " + std::to_string(run), [&] { library_.ActiveLogin()(); },
+                           [&](HWND w) {
+                             double ms[1 + kMarkedPhases] = {};
+                             read_(ms, 1 + kMarkedPhases);
+                             phases.assign(ms + 1, ms + 1 + kMarkedPhases);
+                             PostMessageA(w, WM_CLOSE, 0, 0);
+                           });
+  }
+
+ private:
+  LoginLibrary library_;
+  void(__stdcall* start_)() = nullptr;
+  int(__stdcall* read_)(double*, int) = nullptr;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--probe") == 0) return RunProbe();
-  // Each window has its own 30 s watchdog (MillisToPainted); this one only covers the rest.
-  Watchdog dog(240000, "login benchmark");
+  if (argc > 1 && std::strcmp(argv[1], "--first-call") == 0) return RunFirstCall(true);
+  if (argc > 1 && std::strcmp(argv[1], "--first-bare") == 0) return RunFirstCall(false);
+  // Each window has its own 30 s watchdog; this one only covers the rest.
+  Watchdog dog(600000, "login benchmark");
   LoginLibrary dll;
   const LoginLibrary::ActiveLoginFn entry = dll.ActiveLogin();
   if (!entry) {
     std::printf("cannot load ActiveLogin: %s\n", dll.Error().c_str());
+    return 1;
+  }
+  PhasedLibrary phased;
+  if (!phased.Ready()) {
+    std::printf("cannot load the phased build of the library: %s\n", phased.Error().c_str());
     return 1;
   }
   Probe probe;
@@ -230,19 +375,43 @@ int main(int argc, char** argv) {
     std::printf("cannot start the probe process (error %lu)\n", GetLastError());
     return 1;
   }
+
+  // In this process: the shipped library, the bare pop-up and the phased build, in turn.
   auto closeIt = [](HWND w) { PostMessageA(w, WM_CLOSE, 0, 0); };
-  std::vector<double> login, bare;
+  std::vector<double> login, bare, phasedTotal, rest;
+  std::vector<std::vector<double>> phases(kMarkedPhases);
   for (int i = 0; i < kRuns; ++i) {
-    // Alternate, so that a slow phase of the machine hits both alike.
     login.push_back(MillisToPainted(probe, "login dialog " + std::to_string(i + 1), [&] { entry(); }, closeIt));
     bare.push_back(MillisToPainted(probe, "bare pop-up " + std::to_string(i + 1), ShowBarePopup, closeIt));
+    std::vector<double> split;
+    const double total = phased.Run(probe, i + 1, split);
+    phasedTotal.push_back(total);
+    double marked = 0;
+    for (int p = 0; p < kMarkedPhases; ++p) {
+      phases[size_t(p)].push_back(split[size_t(p)]);
+      marked += split[size_t(p)];
+    }
+    rest.push_back(total - marked);
   }
-  const double l = Median(login), b = Median(bare);
-  std::printf("runs %d\n", kRuns);
-  std::printf("login_dialog_to_painted_ms_median %.1f (min %.1f, max %.1f)\n", l,
-              *std::min_element(login.begin(), login.end()), *std::max_element(login.begin(), login.end()));
-  std::printf("bare_popup_to_painted_ms_median %.1f (min %.1f, max %.1f)\n", b,
-              *std::min_element(bare.begin(), bare.end()), *std::max_element(bare.begin(), bare.end()));
-  std::printf("ratio_login_to_bare %.2f (goal <= 2)\n", b > 0 ? l / b : 0.0);
+  std::printf("runs %d, alternating\n", kRuns);
+  PrintSeries("login_dialog_to_painted_ms_median", login);
+  PrintSeries("bare_popup_to_painted_ms_median", bare);
+  PrintRatio("ratio_login_to_bare", login, bare, 1.5);
+  std::printf("phases of the call to painted (the library's phased build), medians over %d runs:\n", kRuns);
+  PrintSeries("  phased_call_to_painted_ms_median", phasedTotal);
+  for (int p = 0; p < kMarkedPhases; ++p)
+    PrintSeries(("  phase_" + std::string(kPhaseNames[p]) + "_ms_median").c_str(), phases[size_t(p)]);
+  PrintSeries("  phase_rest_ms_median", rest);
+
+  // The first call in a fresh process, each run a process of its own.
+  std::vector<double> firstLogin, firstBare;
+  for (int i = 0; i < kFirstCallRuns; ++i) {
+    firstLogin.push_back(FirstCallMillis(probe, true, i + 1));
+    firstBare.push_back(FirstCallMillis(probe, false, i + 1));
+  }
+  std::printf("first call in a fresh process (LoadLibrary + ActiveLogin), runs %d, alternating\n", kFirstCallRuns);
+  PrintSeries("first_call_to_painted_ms_median", firstLogin);
+  PrintSeries("bare_popup_first_show_ms_median", firstBare);
+  PrintRatio("ratio_first_call_to_bare", firstLogin, firstBare, 2.0);
   return 0;
 }
