@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs every benchmark program: native ones directly, Windows ones under Wine with a display
-# for the build this machine can run (QZ_BENCH_BUILD: win32 or win64). Each prints its own
+# for each build this machine can run (QZ_BENCH_BUILDS: "win32 win64", or one of them). Each prints its own
 # figures; nothing here judges them. A benchmark that fails or gives up (its watchdogs end a
 # wait for the dialog within 30 s, saying what they waited for, with the backtraces of its
 # threads) is named in the summary at the end; the others' figures are printed all the same.
@@ -8,7 +8,7 @@
 set -uo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$ROOT/tools/xvfb.sh"
-BUILD=${QZ_BENCH_BUILD:-win32}
+BUILDS=${QZ_BENCH_BUILDS:-win32}
 shopt -s nullglob
 status=0
 failed=()
@@ -32,15 +32,18 @@ for bin in "$ROOT"/build/native/bench/*/*_bench; do
   "$bin"; rc=$?
   [ $rc = 0 ] || { status=1; failed+=("$(basename "$bin") (native, exit $rc)"); }
 done
-export QZ_WINE_ARCH=$BUILD
 start_display || exit 1
 trap 'stop_display' EXIT
-for bin in "$ROOT"/build/$BUILD/bench/*/*_bench.exe; do
-  echo "=== $(basename "$bin") ($BUILD, Wine)"
-  (cd "$(dirname "$bin")" && "$ROOT/tools/wine-run.sh" "$BUILD" "$bin"); rc=$?
-  [ $rc = 0 ] || { status=1; failed+=("$(basename "$bin" .exe) ($BUILD, Wine, exit $rc)"); }
+for BUILD in $BUILDS; do
+  export QZ_WINE_ARCH=$BUILD
+  for bin in "$ROOT"/build/$BUILD/bench/*/*_bench.exe; do
+    echo "=== $(basename "$bin") ($BUILD, Wine)"
+    (cd "$(dirname "$bin")" && "$ROOT/tools/wine-run.sh" "$BUILD" "$bin"); rc=$?
+    [ $rc = 0 ] || { status=1; failed+=("$(basename "$bin" .exe) ($BUILD, Wine, exit $rc)"); }
+  done
+  # This build's Wine ends before the next one's starts: one at a time on the machine.
+  ( source "$ROOT/tools/wineenv.sh"; qz_wineserver -w )
 done
-( source "$ROOT/tools/wineenv.sh"; qz_wineserver -w )
 echo "=== summary"
 if [ ${#failed[@]} = 0 ]; then
   echo "every benchmark ended normally"

@@ -198,7 +198,7 @@ cmd_bench() {
   local preset
   for preset in $WINDOWS_PRESETS; do configure_build "$preset" || return 1; done
   [ "$build" = win32 ] || echo "$QZ_WIN32_NOT_RUN_LINE"
-  QZ_BENCH_BUILD=$build "$ROOT/tools/bench.sh"
+  QZ_BENCH_BUILDS="$QZ_WINDOWS_BUILDS" "$ROOT/tools/bench.sh"
 }
 
 cmd_fuzz() {
