@@ -32,7 +32,7 @@ using namespace net;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kPosts = 1000;
+constexpr int kPosts = 2000;
 constexpr std::size_t kBigBody = static_cast<std::size_t>(netlimits::kMaxBodyBytes);
 constexpr int kBigRounds = 32;
 
@@ -99,10 +99,11 @@ int main() {
 
   // 1. Small posts, in interleaved batches so that load from elsewhere hits both sides alike.
   const std::string small = "HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nok";
-  constexpr int kBatches = 10;
+  constexpr int kBatches = 20;
   constexpr int kPerBatch = kPosts / kBatches;
   int bad = 0;
-  double postSecs = 0, plainSecs = 0, bestPost = 1e9, bestPlain = 1e9;
+  double postSecs = 0, plainSecs = 0;
+  std::vector<double> batchRatios;
   char reply[256];
   for (int batch = 0; batch < kBatches; ++batch) {
     std::thread server([&] { Serve(listener.get(), kPerBatch, &small); });
@@ -122,13 +123,13 @@ int main() {
     server.join();
     postSecs += Seconds(p0, p1);
     plainSecs += Seconds(q0, q1);
-    bestPost = std::min(bestPost, Seconds(p0, p1));
-    bestPlain = std::min(bestPlain, Seconds(q0, q1));
+    batchRatios.push_back(Seconds(p0, p1) / Seconds(q0, q1));
   }
-  std::printf("%d posts: PostForm %.3f s (%.1f us/post), plain sockets %.3f s (%.1f us/post), ratio %.2f, "
-              "best batches ratio %.2f (goal <= 1.2)%s\n",
-              kPosts, postSecs, postSecs * 1e6 / kPosts, plainSecs, plainSecs * 1e6 / kPosts, postSecs / plainSecs,
-              bestPost / bestPlain, bad ? "  [exchanges failed]" : "");
+  std::sort(batchRatios.begin(), batchRatios.end());
+  std::printf("%d posts: PostForm %.3f s (%.1f us/post), plain sockets %.3f s (%.1f us/post)%s\n", kPosts, postSecs,
+              postSecs * 1e6 / kPosts, plainSecs, plainSecs * 1e6 / kPosts, bad ? "  [exchanges failed]" : "");
+  std::printf("postform_ratio_to_plain_median %.2f (rounds %d alternating: min %.2f, max %.2f; goal <= 1.2)\n",
+              batchRatios[batchRatios.size() / 2], kBatches, batchRatios.front(), batchRatios.back());
 
   // 2. The hostile services: the biggest body alone first, while the process's resident
   // peak is still that of small posts; then all of them at once, each on its own ports.
