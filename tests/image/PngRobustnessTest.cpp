@@ -100,6 +100,7 @@ std::vector<Malformed> MalformedCases() {
   longRaw.push_back(0);
   Bytes badFilter = raw;
   badFilter[kW * 3 + 1] = 5;  // second row's filter byte
+  const Bytes badFilterCut(badFilter.begin(), badFilter.end() - 1);
   const uint32_t tooWide = limits::kMaxDimension + 1;
   const uint32_t manyPixels = uint32_t(limits::kMaxPixels / limits::kMaxDimension) + 1;
 
@@ -166,6 +167,14 @@ std::vector<Malformed> MalformedCases() {
       {"no image data at all", idatOf({}), "too little"},
       {"too much image data", idatOf(longRaw), "too much"},
       {"bad filter type", idatOf(badFilter), "filter type"},
+      // The earliest fault in the data is the one reported.
+      {"bad filter type, then too little image data", idatOf(badFilterCut), "filter type"},
+      {"bad filter type, then a bad Adler-32",
+       with([badFilter](C& c) {
+         c[1].data = pngtest::Zlib(badFilter);
+         c[1].data.back() ^= 0xFF;
+       }),
+       "filter type"},
       {"not zlib", with([](C& c) { c[1].data = {1, 2, 3, 4, 5, 6, 7, 8}; }), "compressed"},
       {"bad Adler-32", with([](C& c) { c[1].data.back() ^= 0xFF; }), "compressed"},
       {"huge image from a tiny IDAT", ihdr(8000, 8000, 8, 6), "too little"},
