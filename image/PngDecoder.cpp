@@ -203,6 +203,60 @@ void UnfilterRow(size_t bpp, uint8_t filter, uint8_t* cur, const uint8_t* prev, 
   }
 }
 
+#if defined(__SSE2__)
+// Adler-32, 16 bytes a step: per run of blocks, the plain sums in psadbw's lanes, the sums
+// weighted by place within a block, and the running total of the plain sums (which carries
+// each block's weight for the blocks after it). Runs are short enough that no lane overflows.
+uint32_t Adler32(uint32_t adler, const uint8_t* p, size_t n) {
+  constexpr uint32_t kMod = 65521;
+  constexpr size_t kRunBlocks = 5552 / 16;
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i weightsLow = _mm_set_epi16(9, 10, 11, 12, 13, 14, 15, 16);
+  const __m128i weightsHigh = _mm_set_epi16(1, 2, 3, 4, 5, 6, 7, 8);
+  auto total = [](__m128i v) {
+    v = _mm_add_epi32(v, _mm_shuffle_epi32(v, 0x4E));
+    return uint64_t(uint32_t(_mm_cvtsi128_si32(_mm_add_epi32(v, _mm_shuffle_epi32(v, 0xB1)))));
+  };
+  uint64_t a = adler & 0xFFFF, b = adler >> 16;
+  while (n >= 16) {
+    const size_t blocks = std::min(n / 16, kRunBlocks);
+    n -= blocks * 16;
+    b += a * blocks * 16;
+    __m128i sums = zero, before = zero, weighted = zero;
+    for (size_t k = 0; k < blocks; ++k, p += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      before = _mm_add_epi32(before, sums);
+      sums = _mm_add_epi32(sums, _mm_sad_epu8(v, zero));
+      weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpacklo_epi8(v, zero), weightsLow));
+      weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpackhi_epi8(v, zero), weightsHigh));
+    }
+    a = (a + total(sums)) % kMod;
+    b = (b + 16 * total(before) + total(weighted)) % kMod;
+  }
+  for (; n != 0; --n) {
+    a += *p++;
+    b += a;
+  }
+  return uint32_t((b % kMod) << 16 | (a % kMod));
+}
+
+// zlib sums the inflated data a byte at a time, a fifth of the inflate time: with SSE2 the
+// decoder turns that off and keeps the sum itself.
+struct DataChecksum {
+  static constexpr bool kOurs = true;
+  uint32_t value = 1;
+  static void Start(z_stream& zs) { inflateValidate(&zs, 0); }
+  void Add(const uint8_t* p, size_t n) { value = Adler32(value, p, n); }
+};
+#else
+struct DataChecksum {  // zlib keeps and checks the sum
+  static constexpr bool kOurs = false;
+  uint32_t value = 1;
+  static void Start(z_stream&) {}
+  void Add(const uint8_t*, size_t) {}
+};
+#endif
+
 // Inflate output per call: big enough that zlib's per-call costs vanish, small enough to stay
 // in the cache while the rows are unfiltered and stored.
 constexpr uint64_t kBatchBytes = 256 * 1024;
@@ -217,6 +271,7 @@ class Decoder {
   Decoder(const uint8_t* data, size_t size, const LoadOptions& options)
       : data_(data), size_(size), options_(options) {
     if (!inflater_.Started()) Fail("cannot start decompression");
+    DataChecksum::Start(inflater_.get());
   }
 
   ImageData Run() {
@@ -401,9 +456,12 @@ class Decoder {
         ++next_idat_;
         continue;
       }
+      const uint8_t* from = zs.next_out;
       const int rc = inflate(&zs, Z_NO_FLUSH);
+      checksum_.Add(from, size_t(zs.next_out - from));
       if (rc == Z_STREAM_END) {
         stream_ended_ = true;
+        if (ChecksumWrong()) return Stop("corrupt compressed image data", n);
         return zs.avail_out != 0 ? Stop("too little image data", n) : n;
       }
       if (rc != Z_OK && !(rc == Z_BUF_ERROR && zs.avail_in == 0)) return Stop("corrupt compressed image data", n);
@@ -413,6 +471,20 @@ class Decoder {
   size_t Stop(const char* why, size_t n) {
     fill_error_ = why;
     return n - inflater_.get().avail_out;
+  }
+
+  // At the stream's end, when the decoder keeps the sum: whether the trailer disagrees with it.
+  bool ChecksumWrong() { return DataChecksum::kOurs && StoredChecksum() != checksum_.value; }
+  // The trailer: the last 4 bytes inflate read, which may be spread over several IDAT chunks.
+  uint32_t StoredChecksum() {
+    size_t chunk = next_idat_ - 1;
+    size_t left = size_t(inflater_.get().next_in - idat_[chunk].data);
+    uint32_t value = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+      while (left == 0) left = idat_[--chunk].size;
+      value |= uint32_t(idat_[chunk].data[--left]) << shift;
+    }
+    return value;
   }
 
   // After the last row the stream may only end: more output means more data than the image
@@ -433,6 +505,7 @@ class Decoder {
       zs.avail_out = 1;
       const int rc = inflate(&zs, Z_NO_FLUSH);
       if (zs.avail_out == 0) Fail("too much image data");
+      if (rc == Z_STREAM_END && ChecksumWrong()) Fail("corrupt compressed image data");
       if (rc == Z_STREAM_END) return;
       if (rc != Z_OK && !(rc == Z_BUF_ERROR && zs.avail_in == 0)) Fail("corrupt compressed image data");
     }
@@ -533,6 +606,7 @@ class Decoder {
   const char* fill_error_ = nullptr;
   bool stream_ended_ = false;
   base::InflateStream inflater_{MAX_WBITS};
+  DataChecksum checksum_;
 };
 
 }  // namespace
