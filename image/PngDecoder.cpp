@@ -150,7 +150,7 @@ inline uint32_t SplitRgba(const uint8_t* src, uint32_t n, uint8_t* color, uint8_
     _mm_storeu_si128(reinterpret_cast<__m128i*>(alpha + i), _mm_packus_epi16(a01, a23));
   }
 #else
-  (void)src, (void)color, (void)alpha;
+  (void)src, (void)n, (void)color, (void)alpha;
 #endif
   return i;
 }
@@ -192,7 +192,8 @@ void Unfilter(uint8_t filter, uint8_t* cur, const uint8_t* prev, size_t n) {
   }
 }
 
-void UnfilterRow(size_t bpp, uint8_t filter, uint8_t* cur, const uint8_t* prev, size_t n) {
+// Out of line: inlined into the batch loop it made the size-optimised build 3 KB bigger.
+[[gnu::noinline]] void UnfilterRow(size_t bpp, uint8_t filter, uint8_t* cur, const uint8_t* prev, size_t n) {
   switch (bpp) {
     case 1: return Unfilter<1>(filter, cur, prev, n);
     case 2: return Unfilter<2>(filter, cur, prev, n);
