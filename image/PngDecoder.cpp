@@ -1,6 +1,6 @@
 // PNG decoding: chunk structure first (checksums, order, header), then one streaming
-// inflate over the concatenated IDAT data straight into a row buffer, unfiltered and stored
-// row by row. Every size is checked against PngLimits.h before it is used.
+// inflate over the concatenated IDAT data into a buffer of many rows, unfiltered in place and
+// stored row by row. Every size is checked against PngLimits.h before it is used.
 #include <zlib.h>
 
 #if defined(__SSE2__)
@@ -127,6 +127,34 @@ bool UnfilterPixels(uint8_t filter, uint8_t* cur, const uint8_t* prev, size_t n)
 }
 #endif
 
+// Splits RGBA pixels into the colour and alpha planes, 16 at a time; returns how many it
+// split, the rest is left to the caller. Each group's colour is stored as four 16-byte writes
+// of which the last 4 bytes belong to the next pixels, so it stops 2 pixels short of the end.
+inline uint32_t SplitRgba(const uint8_t* src, uint32_t n, uint8_t* color, uint8_t* alpha) {
+  uint32_t i = 0;
+#if defined(__SSE2__)
+  const __m128i firstRgb = _mm_set1_epi64x(0xFFFFFF);
+  const __m128i secondRgb = _mm_set1_epi64x(0xFFFFFF000000);
+  const __m128i lowSix = _mm_set_epi32(0, 0, 0xFFFF, -1);
+  for (; i + 18 <= n; i += 16, src += 64, color += 48) {
+    __m128i v[4];
+    for (int k = 0; k < 4; ++k) {
+      v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 16 * k));
+      // Two pixels per 64-bit half, their colour closed up to 6 bytes; then the halves joined.
+      const __m128i q = _mm_or_si128(_mm_and_si128(v[k], firstRgb), _mm_and_si128(_mm_srli_epi64(v[k], 8), secondRgb));
+      const __m128i rgb = _mm_or_si128(_mm_and_si128(q, lowSix), _mm_srli_si128(_mm_andnot_si128(lowSix, q), 2));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(color + 12 * k), rgb);
+    }
+    const __m128i a01 = _mm_packs_epi32(_mm_srli_epi32(v[0], 24), _mm_srli_epi32(v[1], 24));
+    const __m128i a23 = _mm_packs_epi32(_mm_srli_epi32(v[2], 24), _mm_srli_epi32(v[3], 24));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(alpha + i), _mm_packus_epi16(a01, a23));
+  }
+#else
+  (void)src, (void)n, (void)color, (void)alpha;
+#endif
+  return i;
+}
+
 // Reverses one row's filter in place. prev is the unfiltered previous row of the same pass
 // (all zeros for the first). BPP is a compile-time constant so each loop is tight.
 template <size_t BPP>
@@ -164,7 +192,8 @@ void Unfilter(uint8_t filter, uint8_t* cur, const uint8_t* prev, size_t n) {
   }
 }
 
-void UnfilterRow(size_t bpp, uint8_t filter, uint8_t* cur, const uint8_t* prev, size_t n) {
+// Out of line: inlined into the batch loop it made the size-optimised build 3 KB bigger.
+[[gnu::noinline]] void UnfilterRow(size_t bpp, uint8_t filter, uint8_t* cur, const uint8_t* prev, size_t n) {
   switch (bpp) {
     case 1: return Unfilter<1>(filter, cur, prev, n);
     case 2: return Unfilter<2>(filter, cur, prev, n);
@@ -174,6 +203,64 @@ void UnfilterRow(size_t bpp, uint8_t filter, uint8_t* cur, const uint8_t* prev, 
     default: return Unfilter<8>(filter, cur, prev, n);
   }
 }
+
+#if defined(__SSE2__)
+// Adler-32, 16 bytes a step: per run of blocks, the plain sums in psadbw's lanes, the sums
+// weighted by place within a block, and the running total of the plain sums (which carries
+// each block's weight for the blocks after it). Runs are short enough that no lane overflows.
+uint32_t Adler32(uint32_t adler, const uint8_t* p, size_t n) {
+  constexpr uint32_t kMod = 65521;
+  constexpr size_t kRunBlocks = 5552 / 16;
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i weightsLow = _mm_set_epi16(9, 10, 11, 12, 13, 14, 15, 16);
+  const __m128i weightsHigh = _mm_set_epi16(1, 2, 3, 4, 5, 6, 7, 8);
+  auto total = [](__m128i v) {
+    v = _mm_add_epi32(v, _mm_shuffle_epi32(v, 0x4E));
+    return uint64_t(uint32_t(_mm_cvtsi128_si32(_mm_add_epi32(v, _mm_shuffle_epi32(v, 0xB1)))));
+  };
+  uint64_t a = adler & 0xFFFF, b = adler >> 16;
+  while (n >= 16) {
+    const size_t blocks = std::min(n / 16, kRunBlocks);
+    n -= blocks * 16;
+    b += a * blocks * 16;
+    __m128i sums = zero, before = zero, weighted = zero;
+    for (size_t k = 0; k < blocks; ++k, p += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      before = _mm_add_epi32(before, sums);
+      sums = _mm_add_epi32(sums, _mm_sad_epu8(v, zero));
+      weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpacklo_epi8(v, zero), weightsLow));
+      weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpackhi_epi8(v, zero), weightsHigh));
+    }
+    a = (a + total(sums)) % kMod;
+    b = (b + 16 * total(before) + total(weighted)) % kMod;
+  }
+  for (; n != 0; --n) {
+    a += *p++;
+    b += a;
+  }
+  return uint32_t((b % kMod) << 16 | (a % kMod));
+}
+
+// zlib sums the inflated data a byte at a time, a fifth of the inflate time: with SSE2 the
+// decoder turns that off and keeps the sum itself.
+struct DataChecksum {
+  static constexpr bool kOurs = true;
+  uint32_t value = 1;
+  static void Start(z_stream& zs) { inflateValidate(&zs, 0); }
+  void Add(const uint8_t* p, size_t n) { value = Adler32(value, p, n); }
+};
+#else
+struct DataChecksum {  // zlib keeps and checks the sum
+  static constexpr bool kOurs = false;
+  uint32_t value = 1;
+  static void Start(z_stream&) {}
+  void Add(const uint8_t*, size_t) {}
+};
+#endif
+
+// Inflate output per call: big enough that zlib's per-call costs vanish, small enough to stay
+// in the cache while the rows are unfiltered and stored.
+constexpr uint64_t kBatchBytes = 256 * 1024;
 
 struct Span {
   const uint8_t* data;
@@ -185,6 +272,7 @@ class Decoder {
   Decoder(const uint8_t* data, size_t size, const LoadOptions& options)
       : data_(data), size_(size), options_(options) {
     if (!inflater_.Started()) Fail("cannot start decompression");
+    DataChecksum::Start(inflater_.get());
   }
 
   ImageData Run() {
@@ -343,6 +431,7 @@ class Decoder {
       if (w && h) needed += uint64_t(h) * (1 + RowBytes(w));
     }
     if (needed > idat_bytes_ * limits::kMaxInflateRatio + limits::kInflateSlack) Fail("too little image data");
+    raw_bytes_ = needed;
   }
 
   void Allocate() {
@@ -353,27 +442,50 @@ class Decoder {
   }
 
   // ---- pixel data ----
-  // Fills out[0..n) from the inflate stream, moving on to the next IDAT as each runs dry.
-  void Fill(uint8_t* out, size_t n) {
+  // Inflates into out[0..n), moving on to the next IDAT as each runs dry, and returns how many
+  // bytes it produced. A fault in the data sets fill_error_: the caller stores the complete
+  // rows before it first, so that the earliest fault in the data is the one reported.
+  size_t Fill(uint8_t* out, size_t n) {
     z_stream& zs = inflater_.get();
     zs.next_out = out;
     zs.avail_out = uInt(n);
     while (zs.avail_out != 0) {
       if (zs.avail_in == 0) {
-        if (next_idat_ == idat_.size()) Fail("too little image data");
+        if (next_idat_ == idat_.size()) return Stop("too little image data", n);
         zs.next_in = const_cast<Bytef*>(idat_[next_idat_].data);
         zs.avail_in = idat_[next_idat_].size;
         ++next_idat_;
         continue;
       }
+      const uint8_t* from = zs.next_out;
       const int rc = inflate(&zs, Z_NO_FLUSH);
+      checksum_.Add(from, size_t(zs.next_out - from));
       if (rc == Z_STREAM_END) {
         stream_ended_ = true;
-        if (zs.avail_out != 0) Fail("too little image data");
-        return;
+        if (ChecksumWrong()) return Stop("corrupt compressed image data", n);
+        return zs.avail_out != 0 ? Stop("too little image data", n) : n;
       }
-      if (rc != Z_OK && !(rc == Z_BUF_ERROR && zs.avail_in == 0)) Fail("corrupt compressed image data");
+      if (rc != Z_OK && !(rc == Z_BUF_ERROR && zs.avail_in == 0)) return Stop("corrupt compressed image data", n);
     }
+    return n;
+  }
+  size_t Stop(const char* why, size_t n) {
+    fill_error_ = why;
+    return n - inflater_.get().avail_out;
+  }
+
+  // At the stream's end, when the decoder keeps the sum: whether the trailer disagrees with it.
+  bool ChecksumWrong() { return DataChecksum::kOurs && StoredChecksum() != checksum_.value; }
+  // The trailer: the last 4 bytes inflate read, which may be spread over several IDAT chunks.
+  uint32_t StoredChecksum() {
+    size_t chunk = next_idat_ - 1;
+    size_t left = size_t(inflater_.get().next_in - idat_[chunk].data);
+    uint32_t value = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+      while (left == 0) left = idat_[--chunk].size;
+      value |= uint32_t(idat_[chunk].data[--left]) << shift;
+    }
+    return value;
   }
 
   // After the last row the stream may only end: more output means more data than the image
@@ -394,30 +506,44 @@ class Decoder {
       zs.avail_out = 1;
       const int rc = inflate(&zs, Z_NO_FLUSH);
       if (zs.avail_out == 0) Fail("too much image data");
+      if (rc == Z_STREAM_END && ChecksumWrong()) Fail("corrupt compressed image data");
       if (rc == Z_STREAM_END) return;
       if (rc != Z_OK && !(rc == Z_BUF_ERROR && zs.avail_in == 0)) Fail("corrupt compressed image data");
     }
   }
 
+  // Rows are inflated a batch at a time, filter bytes and all, then unfiltered in place and
+  // stored. Every inflate call copies the end of its output into zlib's window and ends on
+  // zlib's slow path: a call per row would add about one more pass over the image.
   void DecodePixels() {
     const size_t passes = interlaced_ ? 7 : 1;
-    const size_t maxRow = RowBytes(uint32_t(img_.width)) + 1;
-    std::vector<uint8_t> rows(2 * maxRow);
-    uint8_t* cur = rows.data();
-    uint8_t* prev = rows.data() + maxRow;
+    const size_t widest = RowBytes(uint32_t(img_.width)) + 1;
+    const size_t batchBytes = std::max(widest, size_t(std::min<uint64_t>(kBatchBytes, raw_bytes_)));
+    // The first row slot holds the row above the batch: zeros, or the last row of the batch before.
+    std::vector<uint8_t> batch(widest + batchBytes);
+    uint8_t* above0 = batch.data();
+    uint8_t* rows = batch.data() + widest;
     const size_t bpp = std::max<size_t>(1, bits_per_pixel_ / 8);
     for (size_t i = 0; i < passes; ++i) {
       const Pass& ps = interlaced_ ? kAdam7[i] : kWhole;
       const uint32_t w = PassExtent(uint32_t(img_.width), ps.x0, ps.dx);
       const uint32_t h = PassExtent(uint32_t(img_.height), ps.y0, ps.dy);
       if (w == 0 || h == 0) continue;  // empty passes have no rows, not even filter bytes
-      const size_t rowBytes = RowBytes(w);
-      std::fill(prev, prev + rowBytes + 1, uint8_t(0));
-      for (uint32_t r = 0; r < h; ++r) {
-        Fill(cur, rowBytes + 1);
-        UnfilterRow(bpp, cur[0], cur + 1, prev + 1, rowBytes);
-        StoreRow(cur + 1, w, ps.y0 + r * ps.dy, ps.x0, ps.dx);
-        std::swap(cur, prev);
+      const size_t stride = RowBytes(w) + 1;
+      const size_t perBatch = batchBytes / stride;
+      std::fill(above0, above0 + stride, uint8_t(0));
+      for (uint32_t r = 0; r < h;) {
+        const size_t want = std::min<size_t>(perBatch, h - r);
+        const size_t got = Fill(rows, want * stride) / stride;
+        const uint8_t* above = above0;
+        for (size_t k = 0; k < got; ++k, ++r) {
+          uint8_t* row = rows + k * stride;
+          UnfilterRow(bpp, row[0], row + 1, above + 1, stride - 1);
+          StoreRow(row + 1, w, ps.y0 + r * ps.dy, ps.x0, ps.dx);
+          above = row;
+        }
+        if (fill_error_ != nullptr) Fail(fill_error_);
+        std::memcpy(above0, above, stride);
       }
     }
     CheckNoExtraData();
@@ -451,7 +577,10 @@ class Decoder {
     }
     uint8_t* alpha = img_.alpha.data() + first;
     if (colorBytes == 3 && dx == 1) {  // RGBA8, the common case
-      for (uint32_t i = 0; i < n; ++i, src += 4, out += 3) {
+      const uint32_t done = SplitRgba(src, n, out, alpha);
+      src += size_t(done) * 4;
+      out += size_t(done) * 3;
+      for (uint32_t i = done; i < n; ++i, src += 4, out += 3) {
         out[0] = src[0];
         out[1] = src[1];
         out[2] = src[2];
@@ -474,8 +603,11 @@ class Decoder {
   std::vector<Span> idat_;
   uint64_t idat_bytes_ = 0;
   size_t next_idat_ = 0;
+  uint64_t raw_bytes_ = 0;  // filtered rows of every pass, filter bytes included
+  const char* fill_error_ = nullptr;
   bool stream_ended_ = false;
   base::InflateStream inflater_{MAX_WBITS};
+  DataChecksum checksum_;
 };
 
 }  // namespace

@@ -2,6 +2,9 @@
 // with our decoder and with libpng, and prints both times and their ratio. Each timed load
 // includes releasing the previous result and allocating the new one on both sides: fresh
 // memory for a 64 MB picture costs tens of milliseconds in page faults alone.
+// The two decoders take turns, one load each per round, and the figure is the median of the
+// rounds' ratios: on a shared machine a burst of other work then lands on both sides of a
+// round or spoils only that round, instead of moving the result.
 #include <png.h>
 
 #include <algorithm>
@@ -16,7 +19,7 @@
 namespace {
 
 constexpr int kSize = 4096;
-constexpr int kRuns = 3;
+constexpr int kRounds = 9;
 
 struct Memory {
   const std::vector<uint8_t>* bytes;
@@ -89,14 +92,16 @@ bool DecodeWithLibpng(const std::vector<uint8_t>& file, std::vector<png_bytep>* 
 }
 
 template <typename F>
-double BestSeconds(F&& f) {
-  double best = 1e30;
-  for (int i = 0; i < kRuns; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    f();
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-  }
-  return best;
+double Seconds(F&& f) {
+  const auto start = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 }  // namespace
@@ -113,22 +118,33 @@ int main() {
   std::unique_ptr<uint8_t[]> reference;
   std::vector<png_bytep> rows(kSize);
   bool ok = true;
-  const double libpng = BestSeconds([&] {
+  auto loadWithLibpng = [&] {
     reference.reset();
     reference.reset(new uint8_t[pixels.size()]);
     for (int y = 0; y < kSize; ++y) rows[size_t(y)] = &reference[size_t(y) * kSize * 4];
     ok = DecodeWithLibpng(file, &rows) && ok;
-  });
+  };
   pngimage::TPNGObject image;
-  const double ours = BestSeconds([&] { image.LoadFromBytes(file); });
+  auto loadWithOurs = [&] { image.LoadFromBytes(file); };
+  // One untimed load each first: the first touch of the libraries' code and of the heap.
+  loadWithOurs();
+  loadWithLibpng();
+  std::vector<double> ours, libpng, ratios;
+  for (int round = 0; round < kRounds; ++round) {
+    ours.push_back(Seconds(loadWithOurs));
+    libpng.push_back(Seconds(loadWithLibpng));
+    ratios.push_back(ours.back() / libpng.back());
+  }
   if (!ok || image.ToRGBA8() != pixels || !std::equal(pixels.begin(), pixels.end(), reference.get())) {
     std::fprintf(stderr, "decoded pixels differ from the source\n");
     return 1;
   }
-  std::printf("png decode %dx%d RGBA8, %zu bytes (libpng default compression), best of %d\n", kSize, kSize,
-              file.size(), kRuns);
-  std::printf("  ours:   %8.1f ms\n", ours * 1000);
-  std::printf("  libpng: %8.1f ms\n", libpng * 1000);
-  std::printf("  ratio ours/libpng: %.2f (goal: at most 1.00)\n", ours / libpng);
+  std::printf("png decode %dx%d RGBA8, %zu bytes (libpng default compression), %d alternating rounds\n", kSize,
+              kSize, file.size(), kRounds);
+  std::printf("png_decode_ours_median_ms %.1f\n", Median(ours) * 1000);
+  std::printf("png_decode_libpng_median_ms %.1f\n", Median(libpng) * 1000);
+  std::printf("png_decode_ratio_to_libpng_median %.3f (rounds from %.3f to %.3f; goal: at most 0.80)\n",
+              Median(ratios), *std::min_element(ratios.begin(), ratios.end()),
+              *std::max_element(ratios.begin(), ratios.end()));
   return 0;
 }

@@ -100,6 +100,7 @@ std::vector<Malformed> MalformedCases() {
   longRaw.push_back(0);
   Bytes badFilter = raw;
   badFilter[kW * 3 + 1] = 5;  // second row's filter byte
+  const Bytes badFilterCut(badFilter.begin(), badFilter.end() - 1);
   const uint32_t tooWide = limits::kMaxDimension + 1;
   const uint32_t manyPixels = uint32_t(limits::kMaxPixels / limits::kMaxDimension) + 1;
 
@@ -166,8 +167,27 @@ std::vector<Malformed> MalformedCases() {
       {"no image data at all", idatOf({}), "too little"},
       {"too much image data", idatOf(longRaw), "too much"},
       {"bad filter type", idatOf(badFilter), "filter type"},
+      // The earliest fault in the data is the one reported.
+      {"bad filter type, then too little image data", idatOf(badFilterCut), "filter type"},
+      {"bad filter type, then a bad Adler-32",
+       with([badFilter](C& c) {
+         c[1].data = pngtest::Zlib(badFilter);
+         c[1].data.back() ^= 0xFF;
+       }),
+       "filter type"},
       {"not zlib", with([](C& c) { c[1].data = {1, 2, 3, 4, 5, 6, 7, 8}; }), "compressed"},
       {"bad Adler-32", with([](C& c) { c[1].data.back() ^= 0xFF; }), "compressed"},
+      {"bad Adler-32 spread over IDAT chunks of one byte and none",
+       with([](C& c) {
+         Bytes z = c[1].data;
+         z.back() ^= 0x01;
+         c.erase(c.begin() + 1);
+         for (size_t i = 0; i < z.size(); ++i) {
+           c.insert(c.end() - 1, {"IDAT", {z[i]}});
+           c.insert(c.end() - 1, {"IDAT", {}});
+         }
+       }),
+       "compressed"},
       {"huge image from a tiny IDAT", ihdr(8000, 8000, 8, 6), "too little"},
   };
 }
@@ -187,6 +207,38 @@ TEST(PngMalformed, EachIsRejectedWithItsReasonAndLeavesTheImageEmpty) {
       EXPECT_NE(std::string(e.what()).find(m.reason), std::string::npos) << "message: " << e.what();
     }
     EXPECT_TRUE(image.Empty());
+  }
+}
+
+// The data's Adler-32 over images large enough for long runs of the sum, for content that
+// is its worst case (the largest byte everywhere), its least and noise: each loads with its
+// own checksum and is rejected with one bit of the checksum wrong.
+TEST(PngChecksum, LargeImagesLoadWithTheirChecksumAndNotWithAWrongOne) {
+  constexpr uint32_t kWidth = 512, kHeight = 600;
+  const std::pair<const char*, std::function<uint8_t(size_t)>> contents[] = {
+      {"every byte 255", [](size_t) { return uint8_t(255); }},
+      {"every byte 0", [](size_t) { return uint8_t(0); }},
+      {"noise", [](size_t i) { return uint8_t((i * 2654435761u) >> 13); }},
+  };
+  for (const auto& content : contents) {
+    SCOPED_TRACE(content.first);
+    Bytes rows(size_t(kWidth) * kHeight * 4);
+    for (size_t i = 0; i < rows.size(); ++i) rows[i] = content.second(i);
+    std::vector<Chunk> chunks = pngtest::SimpleChunks(kWidth, kHeight, 8, 6, rows);
+    TPNGObject image;
+    try {
+      image.LoadFromBytes(pngtest::Assemble(chunks));
+      EXPECT_EQ(image.ToRGBA8(), rows);
+    } catch (const EPNGError& e) {
+      ADD_FAILURE() << "rejected: " << e.what();
+    }
+    chunks[1].data.back() ^= 0x01;
+    try {
+      image.LoadFromBytes(pngtest::Assemble(chunks));
+      ADD_FAILURE() << "accepted with a wrong checksum";
+    } catch (const EPNGError& e) {
+      EXPECT_NE(std::string(e.what()).find("corrupt compressed"), std::string::npos) << e.what();
+    }
   }
 }
 
@@ -224,6 +276,16 @@ TEST(PngOddities, HarmlessDeviationsStillLoad) {
          const Bytes z = c[1].data;
          c.erase(c.begin() + 1);
          for (size_t i = 0; i < z.size(); ++i) c.insert(c.end() - 1, {"IDAT", {z[i]}});
+       }),
+       grayRgba},
+      {"IDAT in chunks of one byte and none, by turns",
+       grayWith([](C& c) {
+         const Bytes z = c[1].data;
+         c.erase(c.begin() + 1);
+         for (size_t i = 0; i < z.size(); ++i) {
+           c.insert(c.end() - 1, {"IDAT", {z[i]}});
+           c.insert(c.end() - 1, {"IDAT", {}});
+         }
        }),
        grayRgba},
       {"empty IDAT chunks around the data",

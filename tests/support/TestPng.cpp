@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <cstdlib>
 #include <stdexcept>
 
 namespace pngtest {
@@ -47,6 +48,27 @@ Bytes FilterNone(const Bytes& packedRows, size_t rowBytes) {
   for (size_t pos = 0; pos < packedRows.size(); pos += rowBytes) {
     raw.push_back(0);
     raw.insert(raw.end(), packedRows.begin() + long(pos), packedRows.begin() + long(pos + rowBytes));
+  }
+  return raw;
+}
+
+Bytes FilterRows(const Bytes& packedRows, size_t rowBytes, size_t bpp, const Bytes& filters) {
+  auto paeth = [](int a, int b, int c) {
+    const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+  };
+  Bytes raw;
+  for (size_t y = 0; y * rowBytes < packedRows.size(); ++y) {
+    const uint8_t filter = filters[y % filters.size()];
+    raw.push_back(filter);
+    const uint8_t* row = packedRows.data() + y * rowBytes;
+    for (size_t i = 0; i < rowBytes; ++i) {
+      const int a = i >= bpp ? row[i - bpp] : 0;
+      const int b = y > 0 ? row[i - rowBytes] : 0;
+      const int c = i >= bpp && y > 0 ? row[i - rowBytes - bpp] : 0;
+      const int predicted = filter == 1 ? a : filter == 2 ? b : filter == 3 ? (a + b) / 2 : filter == 4 ? paeth(a, b, c) : 0;
+      raw.push_back(uint8_t(row[i] - predicted));
+    }
   }
   return raw;
 }

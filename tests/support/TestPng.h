@@ -21,6 +21,10 @@ Bytes Zlib(const Bytes& raw);
 Bytes Assemble(const std::vector<Chunk>& chunks);
 // Raw scanlines with a 0 filter byte in front of each packed row.
 Bytes FilterNone(const Bytes& packedRows, size_t rowBytes);
+// Raw scanlines with row y filtered by filters[y % filters.size()] (0 None, 1 Sub, 2 Up,
+// 3 Average, 4 Paeth), a byte at a time as the format defines them; bpp is the bytes of one
+// pixel, at least 1. The reference the decoder's fast paths are held to.
+Bytes FilterRows(const Bytes& packedRows, size_t rowBytes, size_t bpp, const Bytes& filters);
 // The usual chunk list of a simple non-interlaced image; packedRows are PNG-ordered rows.
 std::vector<Chunk> SimpleChunks(uint32_t width, uint32_t height, uint8_t depth, uint8_t colorType,
                                 const Bytes& packedRows, const Bytes& plte = {}, const Bytes& trns = {});
