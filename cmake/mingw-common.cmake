@@ -7,6 +7,10 @@ set(QZ_MINGW_TRIPLE ${QZ_MINGW_PROCESSOR}-w64-mingw32)
 set(CMAKE_C_COMPILER ${QZ_MINGW_TRIPLE}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${QZ_MINGW_TRIPLE}-g++-posix)
 set(CMAKE_RC_COMPILER ${QZ_MINGW_TRIPLE}-windres)
+# The libraries of the DLL's code hold LTO objects: the gcc-ar wrappers index their
+# intermediate code's symbols too (through GCC's linker plugin).
+set(CMAKE_AR ${QZ_MINGW_TRIPLE}-gcc-ar-posix)
+set(CMAKE_RANLIB ${QZ_MINGW_TRIPLE}-gcc-ranlib-posix)
 set(CMAKE_FIND_ROOT_PATH /usr/${QZ_MINGW_TRIPLE})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)

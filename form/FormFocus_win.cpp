@@ -12,14 +12,16 @@ TWinControl* Windowed(TControl* control) { return dynamic_cast<TWinControl*>(con
 }  // namespace
 
 std::vector<TControl*> TForm::FocusKeeper::TabList() const {
+  // Kept in tab order as it is built, each control after those of the same order before
+  // it (what a stable sort gives; std::stable_sort's merging costs the DLL about 2 KB for
+  // a handful of controls).
+  const auto byOrder = [](const TControl* a, const TControl* b) { return a->TabOrder() < b->TabOrder(); };
   std::vector<TControl*> list;
   for (TControl* c : form_.Controls()) {
     if (!c->TabStop() || !c->Visible() || !c->Enabled()) continue;
     if (TWinControl* w = Windowed(c); w && !w->HandleAllocated()) continue;
-    list.push_back(c);
+    list.insert(std::upper_bound(list.begin(), list.end(), c, byOrder), c);
   }
-  std::stable_sort(list.begin(), list.end(),
-                   [](const TControl* a, const TControl* b) { return a->TabOrder() < b->TabOrder(); });
   return list;
 }
 

@@ -3,7 +3,9 @@
 namespace net {
 
 void Deadline::Start(MsClock clock, int budgetMs) {
-  clock_ = clock ? std::move(clock) : MsClock(SteadyClockMs);
+  // The steady clock through a lambda: a plain function pointer in a std::function would
+  // link the runtime's type information for pointer and function types.
+  clock_ = clock ? std::move(clock) : MsClock([] { return SteadyClockMs(); });
   end_ = clock_() + budgetMs;
   running_ = true;
 }

@@ -12,6 +12,10 @@
 
 #include "base/Failure.h"
 
+// The helpers that carry a message are one function under their several names: a body and
+// unwind entry each would cost about 1 KB for nothing.
+extern "C" [[noreturn]] void qz_throw_failure(const char* what) { throw base::Failure(what); }
+
 namespace std {
 
 void __throw_bad_alloc() { throw bad_alloc(); }
@@ -19,16 +23,18 @@ void __throw_bad_array_new_length() { throw bad_array_new_length(); }
 void __throw_bad_exception() { throw base::Failure("bad exception"); }
 void __throw_bad_cast() { throw base::Failure("bad cast"); }
 void __throw_bad_typeid() { throw base::Failure("bad typeid"); }
-void __throw_logic_error(const char* what) { throw base::Failure(what); }
-void __throw_domain_error(const char* what) { throw base::Failure(what); }
-void __throw_invalid_argument(const char* what) { throw base::Failure(what); }
-void __throw_length_error(const char* what) { throw base::Failure(what); }
-void __throw_out_of_range(const char* what) { throw base::Failure(what); }
+#define QZ_THROWS_FAILURE(name) void name(const char*) __attribute__((alias("qz_throw_failure")));
+QZ_THROWS_FAILURE(__throw_logic_error)
+QZ_THROWS_FAILURE(__throw_domain_error)
+QZ_THROWS_FAILURE(__throw_invalid_argument)
+QZ_THROWS_FAILURE(__throw_length_error)
+QZ_THROWS_FAILURE(__throw_out_of_range)
+QZ_THROWS_FAILURE(__throw_runtime_error)
+QZ_THROWS_FAILURE(__throw_range_error)
+QZ_THROWS_FAILURE(__throw_overflow_error)
+QZ_THROWS_FAILURE(__throw_underflow_error)
+#undef QZ_THROWS_FAILURE
 // The format's arguments are left out: the message names the operation, which is enough.
-void __throw_out_of_range_fmt(const char* format, ...) { throw base::Failure(format); }
-void __throw_runtime_error(const char* what) { throw base::Failure(what); }
-void __throw_range_error(const char* what) { throw base::Failure(what); }
-void __throw_overflow_error(const char* what) { throw base::Failure(what); }
-void __throw_underflow_error(const char* what) { throw base::Failure(what); }
+void __throw_out_of_range_fmt(const char* format, ...) { qz_throw_failure(format); }
 
 }  // namespace std

@@ -15,15 +15,15 @@ failed=()
 # Under Wine, a benchmark that gives up prints its threads' backtraces (winedbg).
 export QZ_HANG_BACKTRACE="${QZ_HANG_BACKTRACE-1}"
 
-# Size and imports of each DLL, read from its file: both builds, whatever runs here.
+# Size and imports of each DLL, both builds, whatever runs here: the size against the goal
+# and its biggest contributors, read from the linker map its link writes (tools/dllsize.py).
 echo "=== DLL size and imports"
 for preset in win32 win64; do
   dll="$ROOT/build/$preset/QZUserSysLogin.dll"
   [ -f "$dll" ] || { echo "$preset: $dll missing"; status=1; continue; }
-  case $preset in win32) objdump=i686-w64-mingw32-objdump; goal=" (goal <= 250 KB)" ;; *) objdump=x86_64-w64-mingw32-objdump; goal="" ;; esac
-  size=$(stat -c %s "$dll")
+  case $preset in win32) objdump=i686-w64-mingw32-objdump ;; *) objdump=x86_64-w64-mingw32-objdump ;; esac
+  python3 "$ROOT/tools/dllsize.py" "$preset" "$dll" "$ROOT/build/$preset/QZUserSysLogin.map" 307200 || status=1
   imports=$("$objdump" -p "$dll" | sed -n 's/^\tDLL Name: //p' | tr '\n' ' ')
-  echo "${preset}_dll_size_bytes $size ($((size / 1024)) KiB)$goal"
   echo "${preset}_dll_imports ${imports% }"
 done
 

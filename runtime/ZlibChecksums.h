@@ -1,0 +1,58 @@
+// The two checksums zlib's inflater asks of its own crc32 and adler32 objects, computed
+// small: CRC-32 (the gzip trailer of the packed design, PNG's chunks) and Adler-32 (the
+// trailer of PNG's zlib streams). Same values as zlib's, from a table of 256 words instead
+// of zlib's sliced tables of several KB; ZlibChecksums.cpp serves them to the DLL under
+// zlib's names. Header-only, so the tests compare them with zlib's own.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace runtime {
+
+namespace detail {
+constexpr std::array<std::uint32_t, 256> MakeCrcTable() {
+  std::array<std::uint32_t, 256> table{};
+  for (std::uint32_t n = 0; n < 256; ++n) {
+    std::uint32_t c = n;
+    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    table[n] = c;
+  }
+  return table;
+}
+inline constexpr std::array<std::uint32_t, 256> kCrcTable = MakeCrcTable();
+}  // namespace detail
+
+// The CRC-32 of gzip and PNG (reflected, polynomial 0xEDB88320) of `size` bytes, going on
+// from `crc` (0 to begin); no bytes (nullptr) give 0, as zlib's crc32 does.
+inline std::uint32_t Crc32(std::uint32_t crc, const unsigned char* bytes, std::size_t size) {
+  if (!bytes) return 0;
+  crc = ~crc;
+  for (std::size_t i = 0; i < size; ++i) crc = detail::kCrcTable[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
+  return ~crc;
+}
+
+// Adler-32 of `size` bytes, going on from `adler` (1 to begin); no bytes (nullptr) give 1,
+// as zlib's adler32 does.
+inline std::uint32_t Adler32(std::uint32_t adler, const unsigned char* bytes, std::size_t size) {
+  if (!bytes) return 1;
+  constexpr std::uint32_t kBase = 65521;
+  // The most bytes whose sums fit 32 bits before they are reduced (zlib's NMAX).
+  constexpr std::size_t kRun = 5552;
+  std::uint32_t a = adler & 0xFFFF, b = adler >> 16;
+  while (size > 0) {
+    const std::size_t run = size < kRun ? size : kRun;
+    for (std::size_t i = 0; i < run; ++i) {
+      a += bytes[i];
+      b += a;
+    }
+    a %= kBase;
+    b %= kBase;
+    bytes += run;
+    size -= run;
+  }
+  return (b << 16) | a;
+}
+
+}  // namespace runtime

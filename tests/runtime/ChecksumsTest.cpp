@@ -1,0 +1,82 @@
+// runtime/ZlibChecksums.h against zlib's own crc32 and adler32: the DLL takes them in place
+// of zlib's, so every value zlib's inflater or the PNG reader could ask for must match.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "runtime/ZlibChecksums.h"
+
+namespace {
+
+struct Case {
+  const char* name;
+  std::vector<unsigned char> bytes;
+};
+
+// Bytes of every value, runs long enough to pass Adler-32's reduction interval (5552) more
+// than once, and the all-0xFF run that makes its sums largest.
+std::vector<Case> Cases() {
+  std::vector<Case> cases = {{"empty", {}}, {"one byte", {0x61}}, {"check string", {}}};
+  for (char c : std::string("123456789")) cases[2].bytes.push_back(static_cast<unsigned char>(c));
+  Case all{"every byte value", {}};
+  for (int i = 0; i < 256; ++i) all.bytes.push_back(static_cast<unsigned char>(i));
+  cases.push_back(all);
+  Case ones{"20000 bytes of 0xFF", std::vector<unsigned char>(20000, 0xFF)};
+  cases.push_back(ones);
+  Case mixed{"70000 mixed bytes", {}};
+  std::uint32_t x = 12345;
+  for (int i = 0; i < 70000; ++i) {
+    x = x * 1103515245u + 12345u;
+    mixed.bytes.push_back(static_cast<unsigned char>(x >> 16));
+  }
+  cases.push_back(mixed);
+  return cases;
+}
+
+TEST(ZlibChecksums, EqualZlibsFromTheStart) {
+  for (const Case& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    const unsigned char* data = c.bytes.empty() ? reinterpret_cast<const unsigned char*>("") : c.bytes.data();
+    const uInt size = static_cast<uInt>(c.bytes.size());
+    EXPECT_EQ(runtime::Crc32(0, data, size), crc32(0, data, size));
+    EXPECT_EQ(runtime::Adler32(1, data, size), adler32(1, data, size));
+  }
+}
+
+// How the inflater and the PNG reader call them: piece by piece, each going on from the
+// value so far, in pieces of uneven length.
+TEST(ZlibChecksums, EqualZlibsGoingOnPieceByPiece) {
+  for (const Case& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    std::uint32_t ours_crc = 0, ours_adler = 1;
+    uLong zlib_crc = 0, zlib_adler = 1;
+    std::size_t at = 0, piece = 1;
+    while (at < c.bytes.size()) {
+      const std::size_t size = std::min(piece, c.bytes.size() - at);
+      ours_crc = runtime::Crc32(ours_crc, c.bytes.data() + at, size);
+      ours_adler = runtime::Adler32(ours_adler, c.bytes.data() + at, size);
+      zlib_crc = crc32(zlib_crc, c.bytes.data() + at, static_cast<uInt>(size));
+      zlib_adler = adler32(zlib_adler, c.bytes.data() + at, static_cast<uInt>(size));
+      ASSERT_EQ(ours_crc, zlib_crc) << "after " << at + size << " bytes";
+      ASSERT_EQ(ours_adler, zlib_adler) << "after " << at + size << " bytes";
+      at += size;
+      piece = piece * 3 + 1;
+    }
+  }
+}
+
+// zlib's start values: no bytes give the value a sum begins with.
+TEST(ZlibChecksums, NoBytesGiveTheStartValue) {
+  EXPECT_EQ(runtime::Crc32(0x12345678u, nullptr, 10), crc32(0x12345678u, Z_NULL, 10));
+  EXPECT_EQ(runtime::Adler32(0x12345678u, nullptr, 10), adler32(0x12345678u, Z_NULL, 10));
+  // The published check value of CRC-32 and Adler-32 for "123456789".
+  const auto* check = reinterpret_cast<const unsigned char*>("123456789");
+  EXPECT_EQ(runtime::Crc32(0, check, 9), 0xCBF43926u);
+  EXPECT_EQ(runtime::Adler32(1, check, 9), 0x091E01DEu);
+}
+
+}  // namespace
