@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace runtime {
 
@@ -29,7 +30,26 @@ inline constexpr std::array<std::uint32_t, 256> kCrcTable = MakeCrcTable();
 inline std::uint32_t Crc32(std::uint32_t crc, const unsigned char* bytes, std::size_t size) {
   if (!bytes) return 0;
   crc = ~crc;
-  for (std::size_t i = 0; i < size; ++i) crc = detail::kCrcTable[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
+  const auto& t0 = detail::kCrcTable;
+  // A long run (the packed design's 350 KB) four bytes a step: the three further tables
+  // this takes are derived on the stack in a microsecond rather than stored in the DLL.
+  // Words are read little-endian, as every Windows machine and the tests' hosts are.
+  constexpr std::size_t kSlicedFrom = 4096;
+  if (size >= kSlicedFrom) {
+    std::uint32_t t1[256], t2[256], t3[256];
+    for (int n = 0; n < 256; ++n) {
+      t1[n] = (t0[n] >> 8) ^ t0[t0[n] & 0xFF];
+      t2[n] = (t1[n] >> 8) ^ t0[t1[n] & 0xFF];
+      t3[n] = (t2[n] >> 8) ^ t0[t2[n] & 0xFF];
+    }
+    for (; size >= 4; bytes += 4, size -= 4) {
+      std::uint32_t word;
+      std::memcpy(&word, bytes, 4);
+      crc ^= word;
+      crc = t3[crc & 0xFF] ^ t2[(crc >> 8) & 0xFF] ^ t1[(crc >> 16) & 0xFF] ^ t0[crc >> 24];
+    }
+  }
+  for (std::size_t i = 0; i < size; ++i) crc = t0[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
   return ~crc;
 }
 
