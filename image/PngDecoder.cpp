@@ -15,6 +15,7 @@
 #include "PngInternal.h"
 #include "PngLimits.h"
 #include "base/ByteOrder.h"
+#include "base/Checksums.h"
 #include "base/ZlibStream.h"
 
 namespace pngimage::detail {
@@ -205,49 +206,13 @@ void Unfilter(uint8_t filter, uint8_t* cur, const uint8_t* prev, size_t n) {
 }
 
 #if defined(__SSE2__)
-// Adler-32, 16 bytes a step: per run of blocks, the plain sums in psadbw's lanes, the sums
-// weighted by place within a block, and the running total of the plain sums (which carries
-// each block's weight for the blocks after it). Runs are short enough that no lane overflows.
-uint32_t Adler32(uint32_t adler, const uint8_t* p, size_t n) {
-  constexpr uint32_t kMod = 65521;
-  constexpr size_t kRunBlocks = 5552 / 16;
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i weightsLow = _mm_set_epi16(9, 10, 11, 12, 13, 14, 15, 16);
-  const __m128i weightsHigh = _mm_set_epi16(1, 2, 3, 4, 5, 6, 7, 8);
-  auto total = [](__m128i v) {
-    v = _mm_add_epi32(v, _mm_shuffle_epi32(v, 0x4E));
-    return uint64_t(uint32_t(_mm_cvtsi128_si32(_mm_add_epi32(v, _mm_shuffle_epi32(v, 0xB1)))));
-  };
-  uint64_t a = adler & 0xFFFF, b = adler >> 16;
-  while (n >= 16) {
-    const size_t blocks = std::min(n / 16, kRunBlocks);
-    n -= blocks * 16;
-    b += a * blocks * 16;
-    __m128i sums = zero, before = zero, weighted = zero;
-    for (size_t k = 0; k < blocks; ++k, p += 16) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-      before = _mm_add_epi32(before, sums);
-      sums = _mm_add_epi32(sums, _mm_sad_epu8(v, zero));
-      weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpacklo_epi8(v, zero), weightsLow));
-      weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpackhi_epi8(v, zero), weightsHigh));
-    }
-    a = (a + total(sums)) % kMod;
-    b = (b + 16 * total(before) + total(weighted)) % kMod;
-  }
-  for (; n != 0; --n) {
-    a += *p++;
-    b += a;
-  }
-  return uint32_t((b % kMod) << 16 | (a % kMod));
-}
-
 // zlib sums the inflated data a byte at a time, a fifth of the inflate time: with SSE2 the
 // decoder turns that off and keeps the sum itself.
 struct DataChecksum {
   static constexpr bool kOurs = true;
   uint32_t value = 1;
   static void Start(z_stream& zs) { inflateValidate(&zs, 0); }
-  void Add(const uint8_t* p, size_t n) { value = Adler32(value, p, n); }
+  void Add(const uint8_t* p, size_t n) { value = base::Adler32(value, p, n); }
 };
 #else
 struct DataChecksum {  // zlib keeps and checks the sum

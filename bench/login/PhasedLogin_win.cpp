@@ -1,6 +1,7 @@
 // The login library with a clock attached to the marks of its call's phases
 // (base/CallPhases.h), for login_bench: two more exports start the clock and read where the
-// time went so far. Nothing else differs from the shipped library.
+// time went so far. Nothing else differs from the shipped library. One clock for the
+// process: the benchmark calls from one thread, and two threads' calls at once would mix.
 #include <windows.h>
 
 #include <utility>

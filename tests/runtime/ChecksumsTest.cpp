@@ -1,4 +1,4 @@
-// runtime/ZlibChecksums.h against zlib's own crc32 and adler32: the DLL takes them in place
+// base/Checksums.h against zlib's own crc32 and adler32: the DLL takes them in place
 // of zlib's, so every value zlib's inflater or the PNG reader could ask for must match.
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/ZlibChecksums.h"
+#include "base/Checksums.h"
 
 namespace {
 
@@ -42,8 +42,8 @@ TEST(ZlibChecksums, EqualZlibsFromTheStart) {
     SCOPED_TRACE(c.name);
     const unsigned char* data = c.bytes.empty() ? reinterpret_cast<const unsigned char*>("") : c.bytes.data();
     const uInt size = static_cast<uInt>(c.bytes.size());
-    EXPECT_EQ(runtime::Crc32(0, data, size), crc32(0, data, size));
-    EXPECT_EQ(runtime::Adler32(1, data, size), adler32(1, data, size));
+    EXPECT_EQ(base::Crc32(0, data, size), crc32(0, data, size));
+    EXPECT_EQ(base::Adler32(1, data, size), adler32(1, data, size));
   }
 }
 
@@ -57,8 +57,8 @@ TEST(ZlibChecksums, EqualZlibsGoingOnPieceByPiece) {
     std::size_t at = 0, piece = 1;
     while (at < c.bytes.size()) {
       const std::size_t size = std::min(piece, c.bytes.size() - at);
-      ours_crc = runtime::Crc32(ours_crc, c.bytes.data() + at, size);
-      ours_adler = runtime::Adler32(ours_adler, c.bytes.data() + at, size);
+      ours_crc = base::Crc32(ours_crc, c.bytes.data() + at, size);
+      ours_adler = base::Adler32(ours_adler, c.bytes.data() + at, size);
       zlib_crc = crc32(zlib_crc, c.bytes.data() + at, static_cast<uInt>(size));
       zlib_adler = adler32(zlib_adler, c.bytes.data() + at, static_cast<uInt>(size));
       ASSERT_EQ(ours_crc, zlib_crc) << "after " << at + size << " bytes";
@@ -71,12 +71,12 @@ TEST(ZlibChecksums, EqualZlibsGoingOnPieceByPiece) {
 
 // zlib's start values: no bytes give the value a sum begins with.
 TEST(ZlibChecksums, NoBytesGiveTheStartValue) {
-  EXPECT_EQ(runtime::Crc32(0x12345678u, nullptr, 10), crc32(0x12345678u, Z_NULL, 10));
-  EXPECT_EQ(runtime::Adler32(0x12345678u, nullptr, 10), adler32(0x12345678u, Z_NULL, 10));
+  EXPECT_EQ(base::Crc32(0x12345678u, nullptr, 10), crc32(0x12345678u, Z_NULL, 10));
+  EXPECT_EQ(base::Adler32(0x12345678u, nullptr, 10), adler32(0x12345678u, Z_NULL, 10));
   // The published check value of CRC-32 and Adler-32 for "123456789".
   const auto* check = reinterpret_cast<const unsigned char*>("123456789");
-  EXPECT_EQ(runtime::Crc32(0, check, 9), 0xCBF43926u);
-  EXPECT_EQ(runtime::Adler32(1, check, 9), 0x091E01DEu);
+  EXPECT_EQ(base::Crc32(0, check, 9), 0xCBF43926u);
+  EXPECT_EQ(base::Adler32(1, check, 9), 0x091E01DEu);
 }
 
 }  // namespace
