@@ -2,6 +2,7 @@
 #include "access/AccessibleApi_win.h"
 
 #include "base/EntryLookup_win.h"
+#include "base/ThreadState_win.h"
 
 namespace forms {
 
@@ -9,18 +10,16 @@ namespace {
 
 using base::LookUpEntry;
 
+// Loaded once per process, by the first thread a screen reader asks; a thread asking
+// meanwhile waits for that load and finds what it found. Read-only afterwards.
 AccessibleApi g_api{};
-enum class LoadState { kNotTried, kLoaded, kFailed };
-LoadState g_state = LoadState::kNotTried;  // the toolkit runs on one thread at a time
+bool g_loaded = false;
+INIT_ONCE g_load_once = INIT_ONCE_STATIC_INIT;
 
 // From the system folder only, never from wherever the host's search path leads.
 HMODULE LoadSystemLibrary(const wchar_t* name) { return LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32); }
 
-}  // namespace
-
-bool LoadAccessibleApi() {
-  if (g_state != LoadState::kNotTried) return g_state == LoadState::kLoaded;
-  g_state = LoadState::kFailed;
+void Load() noexcept {
   HMODULE oleacc = LoadSystemLibrary(L"oleacc.dll");
   HMODULE ole32 = LoadSystemLibrary(L"ole32.dll");
   HMODULE oleaut32 = LoadSystemLibrary(L"oleaut32.dll");
@@ -31,13 +30,19 @@ bool LoadAccessibleApi() {
             LookUpEntry(ole32, "CoUninitialize", api.CoUninitialize) &&
             LookUpEntry(ole32, "CoDisconnectObject", api.CoDisconnectObject) &&
             LookUpEntry(oleaut32, "SysAllocString", api.SysAllocString);
-  if (!ok) return false;  // what did load stays: a second try would fail the same way
+  if (!ok) return;  // what did load stays: a second try would fail the same way
   LookUpEntry(ole32, "CoIncrementMTAUsage", api.CoIncrementMTAUsage);
   LookUpEntry(ole32, "CoDecrementMTAUsage", api.CoDecrementMTAUsage);
   if (!api.CoDecrementMTAUsage) api.CoIncrementMTAUsage = nullptr;
   g_api = api;
-  g_state = LoadState::kLoaded;
-  return true;
+  g_loaded = true;
+}
+
+}  // namespace
+
+bool LoadAccessibleApi() {
+  base::RunOnce(g_load_once, Load);
+  return g_loaded;
 }
 
 const AccessibleApi& Api() { return g_api; }

@@ -14,6 +14,7 @@
 
 #include "access/AccessibleRole.h"
 #include "access/AccessibleText.h"
+#include "base/ThreadState_win.h"
 
 namespace forms {
 
@@ -21,25 +22,7 @@ namespace accimpl {
 class AccessibleObject;
 }
 
-// Holds the snapshot's SRW lock for one scope: shared to read, exclusive to write.
-class LockScope {
- public:
-  enum Mode : bool { kShared, kExclusive };
-  LockScope(SRWLOCK& lock, Mode mode) : lock_(lock), mode_(mode) {
-    if (mode_ == kExclusive) AcquireSRWLockExclusive(&lock_);
-    else AcquireSRWLockShared(&lock_);
-  }
-  ~LockScope() {
-    if (mode_ == kExclusive) ReleaseSRWLockExclusive(&lock_);
-    else ReleaseSRWLockShared(&lock_);
-  }
-  LockScope(const LockScope&) = delete;
-  LockScope& operator=(const LockScope&) = delete;
-
- private:
-  SRWLOCK& lock_;
-  Mode mode_;
-};
+using base::LockScope;
 
 // One listed control, as published by the form.
 struct AccessibleEntry {

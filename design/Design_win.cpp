@@ -2,6 +2,7 @@
 // readers.
 #include "design/Design_win.h"
 #include "design/NameTable.h"
+#include "base/ThreadState_win.h"
 #include "window/TextCodes_win.h"
 
 namespace forms {
@@ -10,10 +11,10 @@ namespace {
 
 // At namespace scope, made before any code of the library runs: a function-local static
 // would need a thread-safe first-use guard, which links the thread library's condition
-// variables into the DLL.
+// variables into the DLL. Every dialog's construction registers and reads it, on whatever
+// thread the host called from, so it is guarded.
 NameTable<ComponentFactory> g_registry;
-
-NameTable<ComponentFactory>& Registry() { return g_registry; }
+SRWLOCK g_registry_lock = SRWLOCK_INIT;
 
 // Character codes above 255 as GBK, the code page of every design text (TextCodes_win.h).
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "UTF-16 units are the system's wide characters");
@@ -29,11 +30,13 @@ bool ToDesignCodePage(const char16_t* units, size_t count, std::string& out) {
 DesignNode ParseDesign(const std::string& text) { return ParseDesign(text, ToDesignCodePage); }
 
 void RegisterComponentClass(const std::string& className, ComponentFactory factory) {
-  Registry()[className] = factory;
+  const base::LockScope lock(g_registry_lock, base::LockScope::kExclusive);
+  g_registry[className] = factory;
 }
 
 ComponentFactory FindComponentClass(const std::string& className) {
-  const ComponentFactory* found = Registry().Find(className);
+  const base::LockScope lock(g_registry_lock, base::LockScope::kShared);
+  const ComponentFactory* found = g_registry.Find(className);
   return found ? *found : nullptr;
 }
 

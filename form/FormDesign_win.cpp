@@ -159,16 +159,13 @@ TComponent* Make(TComponent* owner) {
 }  // namespace
 
 void RegisterStandardClasses() {
-  // The toolkit is used from one thread at a time, so a plain flag does; std::call_once
-  // would link the thread library's once and thread-local machinery into the DLL.
-  static bool registered = false;
-  if (registered) return;
+  // Registering again writes what is there: each dialog's construction asks, on whichever
+  // thread the host called from, and the registry is guarded (design/Design_win.cpp).
   RegisterComponentClass("TRzEdit", &Make<TRzEdit>);
   RegisterComponentClass("TRzLabel", &Make<TRzLabel>);
   RegisterComponentClass("TbsSkinTextLabel", &Make<TbsSkinTextLabel>);
   RegisterComponentClass("TImage", &Make<TImage>);
   RegisterComponentClass("TTimer", &Make<TTimer>);
-  registered = true;
 }
 
 }  // namespace forms

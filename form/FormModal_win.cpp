@@ -1,6 +1,8 @@
 // The form's modal run (FormModal_win.h), and where callback failures go.
 #include "form/FormModal_win.h"
 
+#include <atomic>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -8,33 +10,46 @@
 #include "window/WindowProcedure_win.h"
 #include "base/Failure.h"
 #include "base/ScopeExit.h"
+#include "base/ThreadState_win.h"
 
 namespace forms {
 
 namespace {
-bool g_terminated = false;          // a modal run took the thread's quit message
+// A modal run took a thread's quit message. Process-wide, as the toolkit's application
+// object keeps it: every later dialog, on any thread, ends at once. Read and written by
+// every thread that runs one.
+std::atomic<bool> g_terminated{false};
 
-// The modal runs in progress, innermost first, each listed by its own thread on the stack
-// of its Run: two host threads may each run a dialog, and a failure no form claims goes to
-// the innermost run of the thread it happened on. A failure no form claimed while that
-// thread ran none is kept for the next run. The lock guards the list and that failure.
+// The modal runs in progress on this thread, innermost first, each entry on the stack of its
+// Run: a failure that no form claims goes to the innermost run of the thread it happened on.
+// Each thread has its own list (a thread that ends inside a run takes it along).
 struct RunEntry {
-  DWORD thread;
   TForm* form;
-  RunEntry* next;
+  RunEntry* previous;
 };
-SRWLOCK g_runs_lock = SRWLOCK_INIT;
-RunEntry* g_runs = nullptr;
-std::exception_ptr g_unclaimed;
+base::ThreadSlot g_innermost_run;
 
-// The lock held exclusively for the scope.
-class RunsLock {
- public:
-  RunsLock() { AcquireSRWLockExclusive(&g_runs_lock); }
-  ~RunsLock() { ReleaseSRWLockExclusive(&g_runs_lock); }
-  RunsLock(const RunsLock&) = delete;
-  RunsLock& operator=(const RunsLock&) = delete;
-};
+// A failure that no form claimed while its thread ran none, kept for that thread's next run.
+// The thread owns it: it goes when the thread ends, or with the library.
+void WINAPI DropKeptFailure(void* kept) { std::unique_ptr<std::exception_ptr> drop(static_cast<std::exception_ptr*>(kept)); }
+base::ThreadSlot g_kept_failure(DropKeptFailure);
+
+std::exception_ptr TakeKeptFailure() {
+  std::unique_ptr<std::exception_ptr> kept(static_cast<std::exception_ptr*>(g_kept_failure.Get()));
+  if (!kept) return nullptr;
+  g_kept_failure.Set(nullptr);
+  return *kept;
+}
+
+void KeepFailure(std::exception_ptr failure) noexcept {
+  if (g_kept_failure.Get()) return;  // the first one is kept
+  try {
+    auto kept = std::make_unique<std::exception_ptr>(failure);
+    if (g_kept_failure.Set(kept.get())) kept.release();
+  } catch (...) {
+    // Out of memory: the failure is lost, the next run starts as usual.
+  }
+}
 
 // The form a component belongs to: the one its window lies on, else its owners'.
 TForm* FormOf(TComponent* component) {
@@ -50,22 +65,15 @@ void ReportCallbackFailure(TComponent* where, std::exception_ptr failure) noexce
     form->HandleCallbackFailure(failure);
     return;
   }
-  TForm* run = nullptr;
-  {
-    const RunsLock lock;
-    const DWORD self = GetCurrentThreadId();
-    for (const RunEntry* entry = g_runs; entry && !run; entry = entry->next)
-      if (entry->thread == self) run = entry->form;
-    if (!run) {
-      if (!g_unclaimed) g_unclaimed = failure;
-      return;
-    }
+  if (const auto* run = static_cast<const RunEntry*>(g_innermost_run.Get())) {
+    run->form->HandleCallbackFailure(failure);
+    return;
   }
-  run->HandleCallbackFailure(failure);
+  KeepFailure(failure);
 }
 
 namespace application {
-bool Terminated() { return g_terminated; }
+bool Terminated() { return g_terminated.load(); }
 }  // namespace application
 
 
@@ -105,26 +113,15 @@ int TForm::ModalRun::Run() {
 
   bool quit = false;
   WPARAM quitCode = 0;
-  RunEntry entry{GetCurrentThreadId(), &form_, nullptr};
-  {
-    const RunsLock lock;
-    failure_ = std::exchange(g_unclaimed, nullptr);
-    entry.next = g_runs;
-    g_runs = &entry;
-  }
+  failure_ = TakeKeptFailure();
+  RunEntry entry{&form_, static_cast<RunEntry*>(g_innermost_run.Get())};
+  g_innermost_run.Set(&entry);
   running_ = true;
   {
     // On every way out: the windows disabled above come back, the quit goes on.
     auto finish = base::ScopeExit([&] {
       running_ = false;
-      {
-        const RunsLock lock;
-        for (RunEntry** link = &g_runs; *link; link = &(*link)->next)
-          if (*link == &entry) {
-            *link = entry.next;
-            break;
-          }
-      }
+      g_innermost_run.Set(entry.previous);
       // Another window took the activation meanwhile: the host's window is left where it is.
       // The thread may still count the dialog as its active window until the deactivation
       // reaches it, so the foreground is asked too; else the host's window would take the
@@ -153,7 +150,7 @@ int TForm::ModalRun::Run() {
         // The thread's quit: end with cancel, and remember it for every later dialog.
         quit = true;
         quitCode = msg.wParam;
-        g_terminated = true;
+        g_terminated.store(true);
         result_ = mrCancel;
         break;
       }
@@ -165,7 +162,7 @@ int TForm::ModalRun::Run() {
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
       }
-      if (g_terminated) result_ = mrCancel;
+      if (g_terminated.load()) result_ = mrCancel;
       // The close step: no close query, so it always accepts.
     }
   }

@@ -20,8 +20,10 @@ case "$QZ_WINE_ARCH" in
   *) echo "wineenv: QZ_WINE_ARCH must be win32 or win64, not '$QZ_WINE_ARCH'" >&2; return 1 ;;
 esac
 export WINELOADER="$QZ_WINE" WINESERVER="$QZ_WINESERVER"
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# QZ_WINEDEBUG turns Wine's own checks on for one run (a stress test's warn+heap);
+# QZ_WINE_NO_DEBUGGER=1 lets a crash end the program at once instead of starting winedbg.
+export WINEDEBUG="${QZ_WINEDEBUG:--all}"
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d${QZ_WINE_NO_DEBUGGER:+;winedbg.exe=d}"
 # The language of the system Wine plays, and so its code page: zh_CN.UTF-8 (936, GBK) unless
 # QZ_WINE_LANG names another (the locale tests use en_US.UTF-8 for 1252, ja_JP.UTF-8 for 932).
 export LANG="${QZ_WINE_LANG:-zh_CN.UTF-8}"

@@ -1,6 +1,7 @@
 #include "window/DpiContext_win.h"
 
 #include "base/EntryLookup_win.h"
+#include "base/ThreadState_win.h"
 #include "base/WinHandles_win.h"
 
 namespace forms {
@@ -39,52 +40,23 @@ struct Calls {
   }
 };
 
-// Looked up once, on first use (not under the loader lock). Without a guarded static: that
-// would link the thread library into the DLL (runtime/RuntimeThreadSupport_win.cpp). Two
-// threads looking up at once would write the same values.
+// Looked up once per process, on first use (not under the loader lock), and read-only
+// afterwards; a thread arriving during the lookup waits for it. Not a guarded static: that
+// would link the thread library into the DLL (runtime/RuntimeThreadSupport_win.cpp).
 Calls g_calls;
-volatile LONG g_looked_up = 0;
+INIT_ONCE g_calls_once = INIT_ONCE_STATIC_INIT;
 
 const Calls& Dpi() {
-  if (!g_looked_up) {
-    g_calls.LookUp();
-    InterlockedExchange(&g_looked_up, 1);
-  }
+  base::RunOnce(g_calls_once, [] { g_calls.LookUp(); });
   return g_calls;
 }
 
-// The records of the threads that have a dialog scope open, each on the stack of its
-// thread's outermost scope. Only the links are shared between threads; a record's fields
-// are its own thread's. No allocation and no thread-local storage: nothing to give back
-// when the library is unloaded.
-SRWLOCK g_records_lock = SRWLOCK_INIT;
-ThreadDpiRecord* g_records = nullptr;
+// The record of this thread's outermost dialog scope, which lives on that scope's stack. Each
+// thread has its own; one that ends inside a call takes its record with it, so no later
+// thread, whatever its id, finds it.
+base::ThreadSlot g_thread_record;
 
-ThreadDpiRecord* RecordOfThisThread() {
-  const DWORD self = GetCurrentThreadId();
-  AcquireSRWLockShared(&g_records_lock);
-  ThreadDpiRecord* found = g_records;
-  while (found && found->thread != self) found = found->next;
-  ReleaseSRWLockShared(&g_records_lock);
-  return found;
-}
-
-void List(ThreadDpiRecord& record) {
-  AcquireSRWLockExclusive(&g_records_lock);
-  record.next = g_records;
-  g_records = &record;
-  ReleaseSRWLockExclusive(&g_records_lock);
-}
-
-void Unlist(ThreadDpiRecord& record) {
-  AcquireSRWLockExclusive(&g_records_lock);
-  for (ThreadDpiRecord** link = &g_records; *link; link = &(*link)->next)
-    if (*link == &record) {
-      *link = record.next;
-      break;
-    }
-  ReleaseSRWLockExclusive(&g_records_lock);
-}
+ThreadDpiRecord* RecordOfThisThread() { return static_cast<ThreadDpiRecord*>(g_thread_record.Get()); }
 
 // The thread's message filter while a dialog scope is open: a loop that is not ours (a
 // message box's, a menu's) offers it every message before dispatching it. A thread message
@@ -113,11 +85,9 @@ DialogDpiScope::DialogDpiScope() {
   previous_ = dpi.setThreadContext(kPerMonitorAwareV2);
   if (!previous_) previous_ = dpi.setThreadContext(kPerMonitorAware);
   if (RecordOfThisThread()) return;  // an inner scope: the outermost keeps the host's context
-  record_.thread = GetCurrentThreadId();
   // Where neither context was taken, the thread's own is what host code finds.
   record_.host_context = previous_ ? previous_ : dpi.getThreadContext();
-  List(record_);
-  listed_ = true;
+  listed_ = g_thread_record.Set(&record_);
   // Without the filter (no hook to be had) only the loops' thread messages keep the
   // dialog's context; everything else holds.
   host_messages_.reset(SetWindowsHookExW(WH_MSGFILTER, HostThreadMessageFilter, nullptr, GetCurrentThreadId()));
@@ -125,7 +95,7 @@ DialogDpiScope::DialogDpiScope() {
 
 DialogDpiScope::~DialogDpiScope() {
   host_messages_.reset();
-  if (listed_) Unlist(record_);
+  if (listed_) g_thread_record.Set(nullptr);
   if (previous_) Dpi().setThreadContext(previous_);
 }
 

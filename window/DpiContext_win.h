@@ -14,12 +14,10 @@
 namespace forms {
 
 // What a thread's outermost dialog scope keeps for that thread while it lives: the context
-// it found (the host's). Each thread with a dialog scope open has its own, so two host
-// threads can run dialogs at once. Internal to DpiContext_win.cpp.
+// it found (the host's). Each thread with a dialog scope open has its own, so any number of
+// host threads can run dialogs at once. Internal to DpiContext_win.cpp.
 struct ThreadDpiRecord {
-  DWORD thread = 0;
   HANDLE host_context = nullptr;
-  ThreadDpiRecord* next = nullptr;
 };
 
 // Sets the calling thread's DPI awareness context to per-monitor aware for the scope's life
@@ -37,7 +35,7 @@ class DialogDpiScope {
 
  private:
   HANDLE previous_ = nullptr;  // the context found, when one was set
-  ThreadDpiRecord record_;     // listed while this is its thread's outermost scope
+  ThreadDpiRecord record_;     // the thread's own while this is its outermost scope
   bool listed_ = false;
   base::UniqueHook host_messages_;  // the thread's message filter, while outermost
 };

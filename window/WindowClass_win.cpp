@@ -1,6 +1,7 @@
 #include "window/WindowClass_win.h"
 
 #include "base/Failure.h"
+#include "base/ThreadState_win.h"
 #include <string>
 
 #include "design/NameTable.h"
@@ -8,16 +9,34 @@
 namespace forms {
 
 namespace {
-// One UI thread per process uses the toolkit, so the counts need no lock. At namespace
-// scope (made when the library loads) rather than a function-local static, whose
-// thread-safe first-use guard would link the thread library's condition variables.
-NameTable<int> g_counts;
+// Every thread making or destroying a window of the library counts here, so the counts are
+// guarded. At namespace scope (made when the library loads) rather than a function-local
+// static, whose thread-safe first-use guard would link the thread library's condition
+// variables. A window's count is taken before the window is made, and registering and
+// unregistering happen under the lock, so no thread unregisters a class another is using.
+SRWLOCK g_counts_lock = SRWLOCK_INIT;
 
-NameTable<int>& Counts() { return g_counts; }
+// True once the class is gone (or was never there).
+bool Unregister(const char* name) {
+  return UnregisterClassW(WideClassName(name).data(), ThisModule()) || GetLastError() == ERROR_CLASS_DOES_NOT_EXIST;
+}
+
+// The counts, and the classes still registered when the library is unloaded: a thread that
+// ended inside a call took its windows with it but never released their counts, and a class
+// left registered would keep pointing into the unloaded code.
+struct ClassCounts {
+  NameTable<int> counts;
+  ~ClassCounts() {
+    for (const auto& entry : counts.Entries()) Unregister(entry.first.c_str());
+  }
+};
+ClassCounts g_classes;
+
 }  // namespace
 
 void AcquireWindowClass(const char* name, WNDPROC proc) {
-  int& count = Counts()[name];
+  const base::LockScope lock(g_counts_lock, base::LockScope::kExclusive);
+  int& count = g_classes.counts[name];
   if (count == 0) {
     const WideClassName wide(name);
     WNDCLASSEXW wc{};
@@ -34,16 +53,19 @@ void AcquireWindowClass(const char* name, WNDPROC proc) {
 }
 
 void ReleaseWindowClass(const char* name) {
-  int* count = Counts().Find(name);
+  const base::LockScope lock(g_counts_lock, base::LockScope::kExclusive);
+  int* count = g_classes.counts.Find(name);
   if (!count || *count <= 0) return;
-  if (--*count == 0) UnregisterClassW(WideClassName(name).data(), ThisModule());  // fails while the window lives
+  if (--*count == 0) Unregister(name);  // fails while the window lives
 }
 
 void UnregisterIdleWindowClasses() {
-  auto& entries = Counts().Entries();
+  const base::LockScope lock(g_counts_lock, base::LockScope::kExclusive);
+  auto& entries = g_classes.counts.Entries();
   for (auto it = entries.begin(); it != entries.end();) {
-    if (it->second == 0) {
-      UnregisterClassW(WideClassName(it->first.c_str()).data(), ThisModule());
+    // A class whose last window another thread is still destroying stays listed, so this
+    // is tried again later (the next thread's turn, or the unload).
+    if (it->second == 0 && Unregister(it->first.c_str())) {
       it = entries.erase(it);
     } else {
       ++it;

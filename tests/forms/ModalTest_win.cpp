@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "FormsTestSupport_win.h"
+#include "window/WindowProcedure_win.h"
 
 using namespace forms;
 using formstest::TProbe;
@@ -274,6 +275,17 @@ TEST_F(ModalRun, AFailureWithNoRunInProgressEndsTheNextRunAtItsStart) {
   }
   EXPECT_FALSE(IsWindowVisible(form->Handle()));
   EXPECT_EQ(RunWith([](HWND dialog) { PostMessageW(dialog, WM_CLOSE, 0, 0); }), mrCancel);
+}
+
+// A failure that no form claims belongs to the thread it happened on: another thread's next
+// run is untouched by it.
+TEST_F(ModalRun, AFailureKeptOnAnotherThreadLeavesThisThreadsRunAlone) {
+  std::thread other([] {
+    ReportCallbackFailure(nullptr, std::make_exception_ptr(std::runtime_error("another thread's failure")));
+  });
+  other.join();
+  EXPECT_EQ(RunWith([](HWND dialog) { PostMessageW(dialog, WM_CLOSE, 0, 0); }), mrCancel)
+      << "the run ended by the close request, not by another thread's failure";
 }
 
 TEST_F(ModalRun, AFailureInOnShowStillGivesTheWindowsBack) {
