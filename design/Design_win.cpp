@@ -1,7 +1,7 @@
 // The component class registry, the design text read as GBK, and the shared property
 // readers.
 #include "design/Design_win.h"
-#include "design/NameTable.h"
+#include "base/NameTable.h"
 #include "base/ThreadState_win.h"
 #include "window/TextCodes_win.h"
 
@@ -13,7 +13,7 @@ namespace {
 // would need a thread-safe first-use guard, which links the thread library's condition
 // variables into the DLL. Every dialog's construction registers and reads it, on whatever
 // thread the host called from, so it is guarded.
-NameTable<ComponentFactory> g_registry;
+base::NameTable<ComponentFactory> g_registry;
 SRWLOCK g_registry_lock = SRWLOCK_INIT;
 
 // Character codes above 255 as GBK, the code page of every design text (TextCodes_win.h).

@@ -8,6 +8,7 @@
 
 #include "window/DpiContext_win.h"
 #include "window/WindowProcedure_win.h"
+#include "window/WindowScopes_win.h"
 #include "base/Failure.h"
 #include "base/ScopeExit.h"
 #include "base/ThreadState_win.h"
@@ -103,9 +104,7 @@ int TForm::ModalRun::Run() {
   DialogDpiScope dialog;
   if (running_ || (form_.HandleAllocated() && IsWindowVisible(form_.Handle())))
     throw base::Failure("cannot make a visible window modal");
-  HWND capture = GetCapture();
-  if (capture) SendMessageW(capture, WM_CANCELMODE, 0, 0);
-  ReleaseCapture();
+  MouseCapture::EndAny();
   HWND activeBefore = GetActiveWindow();
 
   std::vector<HWND> disabled;

@@ -14,7 +14,7 @@
 
 #include "controls/Controls_win.h"
 #include "design/Design_win.h"
-#include "design/NameTable.h"
+#include "base/NameTable.h"
 #include "form/FormLook_win.h"
 #include "window/WindowScopes_win.h"
 #include "window/WindowClass_win.h"
@@ -271,7 +271,7 @@ class TForm : public TWinControl {
   UniqueBrush box_brush_;       // the boxes' background in high contrast
   COLORREF box_brush_color_ = 0;
 
-  NameTable<THandler> handlers_;
+  base::NameTable<THandler> handlers_;
 
   std::unique_ptr<MouseRouter> mouse_;  // mouse routing (FormMouse_win.h)
   std::unique_ptr<FocusKeeper> focus_;  // focus and keyboard (FormFocus_win.h)

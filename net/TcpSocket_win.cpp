@@ -1,4 +1,5 @@
 #include "TcpSocket.h"
+#include "net/Deadline.h"
 
 #include <winsock2.h>
 #include <ws2tcpip.h>
@@ -148,15 +149,14 @@ ReadResult TcpSocket::Read(char* buffer, std::size_t capacity, int timeoutMs) {
 
 bool TcpSocket::Write(const char* data, std::size_t size, int timeoutMs) {
   const SOCKET s = native_->socket.get();
-  const DWORD start = ::GetTickCount();
-  const DWORD budget = timeoutMs > 0 ? static_cast<DWORD>(timeoutMs) : 0;
+  Deadline budget;
+  budget.Start(nullptr, timeoutMs > 0 ? timeoutMs : 0);
   while (size > 0) {
     // A peer that stops reading fills the buffers; the send time-out keeps a blocked send
     // within the time left (0 would mean no limit, so that case fails first). The socket's
     // state after such a time-out is undefined, but the post fails and closes it anyway.
-    const DWORD used = ::GetTickCount() - start;
-    if (used >= budget) return false;
-    const DWORD wait = budget - used;
+    const DWORD wait = static_cast<DWORD>(budget.RemainingMs());
+    if (wait == 0) return false;
     // Without the time-out a send could block past the post's deadline: rather fail the post.
     if (::setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&wait), sizeof wait) != 0) return false;
     const int want = size > 0x7fffffff ? 0x7fffffff : static_cast<int>(size);

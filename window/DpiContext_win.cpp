@@ -25,6 +25,7 @@ struct Calls {
   SetThreadContextFn setThreadContext = nullptr;
   GetThreadContextFn getThreadContext = nullptr;
   AwarenessOfContextFn awarenessOfContext = nullptr;
+  DpiForMonitorFn dpiForMonitor = nullptr;
 
   void LookUp() {
     // user32 is imported by the library, so it is loaded.
@@ -36,7 +37,13 @@ struct Calls {
       // An older system: the scopes do nothing.
       setThreadContext = nullptr;
       getThreadContext = nullptr;
+      return;
     }
+    // Only where the contexts exist (Windows 10), where shcore is a system library of every
+    // edition; from the system folder, and kept for the process's life like the other
+    // libraries the library looks calls up in.
+    dpiForMonitor = LookUpEntry<DpiForMonitorFn>(LoadLibraryExW(L"shcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32),
+                                                 "GetDpiForMonitor");
   }
 };
 
@@ -112,17 +119,11 @@ HostCodeScope::~HostCodeScope() {
 }
 
 int PrimaryMonitorPixelsPerInch() {
-  if (Dpi().setThreadContext) {
-    // Only where the contexts exist (Windows 10), where shcore is a system library of every
-    // edition. It is loaded for the question alone (asked once per dialog and per change of
-    // resolution), so the library leaves no reference to it behind in the host.
-    const base::UniqueModule shcore(LoadLibraryExW(L"shcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
-    if (const auto dpiForMonitor = LookUpEntry<DpiForMonitorFn>(shcore.get(), "GetDpiForMonitor")) {
-      // The primary monitor holds the screen's origin.
-      const HMONITOR primary = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
-      UINT x = 0, y = 0;
-      if (primary && SUCCEEDED(dpiForMonitor(primary, kEffectiveDpi, &x, &y)) && y > 0) return static_cast<int>(y);
-    }
+  if (const auto dpiForMonitor = Dpi().dpiForMonitor) {
+    // The primary monitor holds the screen's origin.
+    const HMONITOR primary = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+    UINT x = 0, y = 0;
+    if (primary && SUCCEEDED(dpiForMonitor(primary, kEffectiveDpi, &x, &y)) && y > 0) return static_cast<int>(y);
   }
   const base::WindowDc screen(nullptr);
   return screen.get() ? GetDeviceCaps(screen.get(), LOGPIXELSY) : 0;

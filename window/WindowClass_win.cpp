@@ -4,7 +4,7 @@
 #include "base/ThreadState_win.h"
 #include <string>
 
-#include "design/NameTable.h"
+#include "base/NameTable.h"
 
 namespace forms {
 
@@ -25,7 +25,7 @@ bool Unregister(const char* name) {
 // ended inside a call took its windows with it but never released their counts, and a class
 // left registered would keep pointing into the unloaded code.
 struct ClassCounts {
-  NameTable<int> counts;
+  base::NameTable<int> counts;
   ~ClassCounts() {
     for (const auto& entry : counts.Entries()) Unregister(entry.first.c_str());
   }

@@ -69,6 +69,13 @@ class MouseCapture {
   }
   void Forget() { hwnd_ = nullptr; }
 
+  // Ends whatever capture the thread holds, whoever took it: its holder is told to cancel
+  // its mode first (a modal run starting).
+  static void EndAny() {
+    if (HWND holder = GetCapture()) SendMessageW(holder, WM_CANCELMODE, 0, 0);
+    ReleaseCapture();
+  }
+
  private:
   HWND hwnd_ = nullptr;
 };

@@ -1,13 +1,13 @@
-// A small table of values by name, kept in order of first insertion. The toolkit's few
-// handlers, classes and window-class counts need no search tree, and each std::map
-// instantiation would add its tree code to the library.
+// A small table of values by name: kept in the order of first insertion and searched in a
+// line. The toolkit's few handlers, classes and window-class counts need no search tree, and
+// each std::map instantiation would add its tree code to the library. Portable.
 #pragma once
 
 #include <string>
 #include <utility>
 #include <vector>
 
-namespace forms {
+namespace base {
 
 template <class T>
 class NameTable {
@@ -32,4 +32,4 @@ class NameTable {
   std::vector<Entry> entries_;
 };
 
-}  // namespace forms
+}  // namespace base
