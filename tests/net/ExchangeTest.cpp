@@ -325,7 +325,7 @@ TEST(Redirect, FifteenthAnswerEndsTheExchange) {
     EXPECT_EQ(r.status, c.status) << c.name;
     EXPECT_EQ(r.text, "") << c.name;
     for (const auto& conn : net.connections) requests += static_cast<int>(conn->writes.size());
-    EXPECT_EQ(requests, netlimits::kRedirectMaximum) << c.name;
+    EXPECT_EQ(requests, netlimits::kMaxRequestsPerPost) << c.name;
     ExpectAllReleased(net);
   }
 }
