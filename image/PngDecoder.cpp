@@ -12,8 +12,8 @@
 #include <string>
 #include <utility>
 
-#include "PngInternal.h"
-#include "PngLimits.h"
+#include "image/PngInternal.h"
+#include "image/PngLimits.h"
 #include "base/ByteOrder.h"
 #include "base/Checksums.h"
 #include "base/ZlibStream.h"

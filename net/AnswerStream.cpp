@@ -1,8 +1,8 @@
-#include "AnswerStream.h"
+#include "net/AnswerStream.h"
 
 #include <cstring>
 
-#include "NetLimits.h"
+#include "net/NetLimits.h"
 
 namespace net {
 

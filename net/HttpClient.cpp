@@ -1,8 +1,8 @@
-#include "HttpClient.h"
+#include "net/HttpClient.h"
 
-#include "FormEncoding.h"
-#include "HttpAnswer.h"
-#include "HttpRequest.h"
+#include "net/FormEncoding.h"
+#include "net/HttpAnswer.h"
+#include "net/HttpRequest.h"
 #include "base/SecureWipe.h"
 
 namespace net {

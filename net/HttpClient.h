@@ -7,13 +7,13 @@
 #include <memory>
 #include <string>
 
-#include "AnswerStream.h"
-#include "ByteStream.h"
-#include "Deadline.h"
-#include "NameValueList.h"
-#include "NetError.h"
-#include "NetLimits.h"
-#include "Url.h"
+#include "net/AnswerStream.h"
+#include "net/ByteStream.h"
+#include "net/Deadline.h"
+#include "net/NameValueList.h"
+#include "net/NetError.h"
+#include "net/NetLimits.h"
+#include "net/Url.h"
 
 namespace net {
 

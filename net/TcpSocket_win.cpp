@@ -1,4 +1,4 @@
-#include "TcpSocket.h"
+#include "net/TcpSocket.h"
 
 #include <winsock2.h>
 #include <ws2tcpip.h>
@@ -6,7 +6,7 @@
 
 #include <utility>
 
-#include "HostName.h"
+#include "net/HostName.h"
 #include "base/SocketHandle_win.h"
 
 namespace net {

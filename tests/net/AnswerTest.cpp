@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "AnswerStream.h"
+#include "net/AnswerStream.h"
 #include "HeapCounter.h"
-#include "HttpAnswer.h"
-#include "NetLimits.h"
+#include "net/HttpAnswer.h"
+#include "net/NetLimits.h"
 #include "ScriptedNetwork.h"
 
 using namespace net;

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "HttpComm.h"
+#include "net/HttpComm.h"
 #include "LoginRequest.h"
-#include "NetLimits.h"
+#include "net/NetLimits.h"
 #include "ScriptedNetwork.h"
 #include "PostResult.h"
 

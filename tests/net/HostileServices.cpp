@@ -5,8 +5,8 @@
 #include <thread>
 
 #include "HeapCounter.h"
-#include "PostForm.h"
-#include "NetLimits.h"
+#include "net/PostForm.h"
+#include "net/NetLimits.h"
 
 using namespace net;
 

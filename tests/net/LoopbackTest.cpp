@@ -8,11 +8,11 @@
 #include <vector>
 #include <string>
 
-#include "PostForm.h"
+#include "net/PostForm.h"
 #include "LoginRequest.h"
 #include "LoopbackServer.h"
-#include "NetLimits.h"
-#include "TcpSocket.h"
+#include "net/NetLimits.h"
+#include "net/TcpSocket.h"
 #include "TestSocket.h"
 #include "PostResult.h"
 
