@@ -1,4 +1,4 @@
-#include "ArtworkScale.h"
+#include "assets/ArtworkScale.h"
 
 #include <cstdint>
 

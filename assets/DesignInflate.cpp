@@ -1,4 +1,4 @@
-#include "DesignInflate.h"
+#include "assets/DesignInflate.h"
 
 #include <zlib.h>
 

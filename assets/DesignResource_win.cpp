@@ -1,6 +1,6 @@
-#include "DesignResource_win.h"
+#include "assets/DesignResource_win.h"
 
-#include "DesignInflate.h"
+#include "assets/DesignInflate.h"
 #include "base/ModuleResource_win.h"
 #include "design/Design_win.h"
 

@@ -1,4 +1,4 @@
-#include "ScaledArtwork_win.h"
+#include "assets/ScaledArtwork_win.h"
 
 #include <windows.h>
 
@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "ArtworkScale.h"
+#include "assets/ArtworkScale.h"
 #include "controls/ExtCtrls_win.h"
 #include "base/CallPhases.h"
 #include "base/ModuleResource_win.h"

@@ -1,4 +1,4 @@
-#include "ModuleResource_win.h"
+#include "base/ModuleResource_win.h"
 
 namespace base {
 

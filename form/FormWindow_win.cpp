@@ -57,18 +57,6 @@ const TForm* ParentForm(const TControl* control) {
   return nullptr;
 }
 
-TForm* TForm::FromWindow(HWND hwnd) {
-  if (!hwnd) return nullptr;
-  HWND root = GetAncestor(hwnd, GA_ROOT);
-  if (!root) return nullptr;
-  char name[32] = {};
-  GetClassNameA(root, name, sizeof name);
-  if (std::string(name) != kFormWindowClass ||
-      reinterpret_cast<HMODULE>(GetWindowLongPtrA(root, GWLP_HINSTANCE)) != ThisModule())
-    return nullptr;
-  return WindowObject<TForm>(root);
-}
-
 void TForm::SetCaption(const std::string& caption) {
   caption_ = caption;
   if (HandleAllocated()) SetWindowTextW(Handle(), WideFromGbk(caption_).data());

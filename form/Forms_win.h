@@ -208,8 +208,6 @@ class TForm : public TWinControl {
   LRESULT WindowDestroyed(HWND hwnd, WPARAM wp, LPARAM lp);
   // Internal: stores a failure caught at a system callback and ends the modal run.
   void HandleCallbackFailure(std::exception_ptr failure);
-  // Internal: the form whose window is, or contains, `hwnd` (null if none of ours).
-  static TForm* FromWindow(HWND hwnd);
   // Internal: a windowed child has just received the keyboard focus.
   void ControlFocused(TWinControl* control);
 

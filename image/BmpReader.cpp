@@ -1,8 +1,8 @@
-#include "BmpReader.h"
+#include "image/BmpReader.h"
 
 #include <utility>
 
-#include "BmpLimits.h"
+#include "image/BmpLimits.h"
 #include "base/ByteOrder.h"
 
 namespace bmpimage {

@@ -1,7 +1,7 @@
 // Painting an image with per-pixel alpha: its premultiplied pixels go into a 32-bit top-down
 // DIB section, which AlphaBlend composes over the target. AlphaBlend takes logical
 // coordinates, so the target's viewport origin and clip region apply as for any drawing.
-#include "PngDraw_win.h"
+#include "image/PngDraw_win.h"
 
 #include <cstring>
 

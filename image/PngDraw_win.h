@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "PngImage.h"
+#include "image/PngImage.h"
 
 namespace pngimage {
 

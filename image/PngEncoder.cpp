@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "PngInternal.h"
-#include "PngLimits.h"
+#include "image/PngInternal.h"
+#include "image/PngLimits.h"
 #include "base/ZlibStream.h"
 
 namespace pngimage::detail {

@@ -1,14 +1,14 @@
 // The image object: owns the decoded planes, answers the queries the buttons make, and
 // converts to the pixel layouts painting needs.
-#include "PngImage.h"
+#include "image/PngImage.h"
 
 #include <algorithm>
 #include <new>
 #include <string>
 #include <utility>
 
-#include "PngInternal.h"
-#include "PngLimits.h"
+#include "image/PngInternal.h"
+#include "image/PngLimits.h"
 #include "base/ByteOrder.h"
 #include "base/CallPhases.h"
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "PngImage.h"
+#include "image/PngImage.h"
 
 namespace pngimage::detail {
 

@@ -2,13 +2,13 @@
 // (premultiplied) colours. The intermediate plane (target width x source height) holds
 // floats: their error stays far below the half step that rounding to bytes forgives, so
 // flat areas come out exactly as they went in.
-#include "Resample.h"
+#include "image/Resample.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "PngImage.h"
-#include "PngLimits.h"
+#include "image/PngImage.h"
+#include "image/PngLimits.h"
 
 namespace pngimage {
 namespace {

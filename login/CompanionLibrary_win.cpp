@@ -1,4 +1,4 @@
-#include "CompanionLibrary_win.h"
+#include "login/CompanionLibrary_win.h"
 
 #include <string>
 

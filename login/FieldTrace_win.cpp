@@ -1,4 +1,4 @@
-#include "FieldTrace_win.h"
+#include "login/FieldTrace_win.h"
 
 #include "base/WideText.h"
 

@@ -1,10 +1,10 @@
 // The account companion launcher: load usermgr.dll, run one entry, release it again.
 #include <windows.h>
 
-#include "CompanionLibrary_win.h"
-#include "FieldTrace_win.h"
-#include "LoginFrmMain.h"
-#include "LoginRules.h"
+#include "login/CompanionLibrary_win.h"
+#include "login/FieldTrace_win.h"
+#include "login/LoginFrmMain.h"
+#include "login/LoginRules.h"
 #include "window/DpiContext_win.h"
 
 // True when the entry was found and has returned. The library stays loaded until the

@@ -1,10 +1,10 @@
 // Building the login window from its stored design.
-#include "LoginFrmMain.h"
+#include "login/LoginFrmMain.h"
 
 #include <functional>
 #include <initializer_list>
 
-#include "LoginRules.h"
+#include "login/LoginRules.h"
 #include "base/CallPhases.h"
 #include "assets/DesignResource_win.h"
 #include "assets/ScaledArtwork_win.h"

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "FieldTrace_win.h"
-#include "LoginFrmMain.h"
-#include "LoginRules.h"
+#include "login/FieldTrace_win.h"
+#include "login/LoginFrmMain.h"
+#include "login/LoginRules.h"
 #include "net/PostForm.h"
 #include "net/NameValueList.h"
 #include "base/SecureWipe.h"

@@ -1,4 +1,4 @@
-#include "LoginRules.h"
+#include "login/LoginRules.h"
 
 #include <initializer_list>
 

@@ -1,13 +1,13 @@
 // The library's one export: shows the login dialog modally on the calling thread.
-#include "QZUserSysLogin.h"
+#include "login/QZUserSysLogin.h"
 
 #include <windows.h>
 
 #include <memory>
 
-#include "FieldTrace_win.h"
-#include "LoginFrmMain.h"
-#include "LoginRules.h"
+#include "login/FieldTrace_win.h"
+#include "login/LoginFrmMain.h"
+#include "login/LoginRules.h"
 #include "window/DpiContext_win.h"
 
 // No DllMain: nothing may touch windows under the loader lock, and nothing needs to.

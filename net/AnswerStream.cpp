@@ -1,8 +1,8 @@
-#include "AnswerStream.h"
+#include "net/AnswerStream.h"
 
 #include <cstring>
 
-#include "NetLimits.h"
+#include "net/NetLimits.h"
 
 namespace net {
 
@@ -10,9 +10,9 @@ AnswerStream::AnswerStream(ByteStream& stream, const Deadline* deadline)
     : stream_(stream),
       deadline_(deadline),
       buffer_(netlimits::kReadChunkBytes),
-      line_budget_(netlimits::kMaxAnswerLineBytes) {}
+      line_budget_(netlimits::kAnswerLinesBudgetBytes) {}
 
-void AnswerStream::StartAnswer() { line_budget_ = netlimits::kMaxAnswerLineBytes; }
+void AnswerStream::StartAnswer() { line_budget_ = netlimits::kAnswerLinesBudgetBytes; }
 
 ReadResult AnswerStream::ReadStream(char* dest, std::size_t capacity, int timeoutMs) {
   if (deadline_ != nullptr) {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "ByteStream.h"
-#include "Deadline.h"
+#include "net/ByteStream.h"
+#include "net/Deadline.h"
 
 namespace net {
 

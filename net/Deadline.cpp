@@ -1,4 +1,4 @@
-#include "Deadline.h"
+#include "net/Deadline.h"
 
 namespace net {
 

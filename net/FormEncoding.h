@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "NameValueList.h"
+#include "net/NameValueList.h"
 
 namespace net {
 

@@ -1,4 +1,4 @@
-#include "HostName.h"
+#include "net/HostName.h"
 
 // The same calls on both platforms; only the headers that declare them differ.
 #ifdef _WIN32

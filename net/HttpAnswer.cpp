@@ -1,10 +1,10 @@
-#include "HttpAnswer.h"
+#include "net/HttpAnswer.h"
 
 #include <cstdint>
 #include <limits>
 
 #include "base/AsciiText.h"
-#include "NetLimits.h"
+#include "net/NetLimits.h"
 
 namespace net {
 

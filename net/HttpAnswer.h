@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "AnswerStream.h"
-#include "NetError.h"
+#include "net/AnswerStream.h"
+#include "net/NetError.h"
 
 namespace net {
 

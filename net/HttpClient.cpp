@@ -1,8 +1,8 @@
-#include "HttpClient.h"
+#include "net/HttpClient.h"
 
-#include "FormEncoding.h"
-#include "HttpAnswer.h"
-#include "HttpRequest.h"
+#include "net/FormEncoding.h"
+#include "net/HttpAnswer.h"
+#include "net/HttpRequest.h"
 #include "base/SecureWipe.h"
 
 namespace net {
@@ -17,9 +17,9 @@ struct THttpClient::Connection {
 namespace {
 
 using netlimits::kConnectTimeoutMs;
+using netlimits::kMaxRequestsPerPost;
 using netlimits::kPostDeadlineMs;
 using netlimits::kReadTimeoutMs;
-using netlimits::kRedirectMaximum;
 using base::ScopedWipe;
 using base::SecureWipe;
 
@@ -95,8 +95,9 @@ NetError THttpClient::Exchange(const Url& start, const std::string& form, std::s
 
     if (IsRedirect(answer)) {
       ++redirects;
-      if (redirects >= kRedirectMaximum) {
-        // The exchange ends with this answer: its status, no text.
+      // Every request so far was answered by a redirect, this one included.
+      if (redirects >= kMaxRequestsPerPost) {
+        // The last request allowed: the exchange ends with this answer, its status, no text.
         e = ReadAnswerBody(conn.reader, answer, kReadTimeoutMs, netlimits::kRedirectBodyStartWaitMs, nullptr);
         if (e != NetError::None) return e;
         if (!keepAlive) FreeConnection();

@@ -7,13 +7,13 @@
 #include <memory>
 #include <string>
 
-#include "AnswerStream.h"
-#include "ByteStream.h"
-#include "Deadline.h"
-#include "NameValueList.h"
-#include "NetError.h"
-#include "NetLimits.h"
-#include "Url.h"
+#include "net/AnswerStream.h"
+#include "net/ByteStream.h"
+#include "net/Deadline.h"
+#include "net/NameValueList.h"
+#include "net/NetError.h"
+#include "net/NetLimits.h"
+#include "net/Url.h"
 
 namespace net {
 
@@ -33,8 +33,9 @@ class THttpClient {
   // The clock the deadline runs on (the steady clock unless set).
   void SetClock(MsClock clock) { clock_ = std::move(clock); }
 
-  // Posts the list as a form to the URL and follows redirects (netlimits::kRedirectMaximum
-  // at most) that stay on the URL's scheme, host and port; any other redirect target fails the post before anything is
+  // Posts the list as a form to the URL and follows redirects (at most
+  // netlimits::kMaxRequestsPerPost - 1, one request each) that stay on the URL's scheme,
+  // host and port; any other redirect target fails the post before anything is
   // sent there. Percent-encodes the values
   // of `list` in place, so callers hand in a copy. On success `body` holds the final
   // answer's body (empty when the redirect limit ended the exchange, or for 204).

@@ -1,4 +1,4 @@
-#include "HttpComm.h"
+#include "net/HttpComm.h"
 
 namespace net {
 

@@ -19,8 +19,8 @@
 #include <memory>
 #include <string>
 
-#include "HttpClient.h"
-#include "NameValueList.h"
+#include "net/HttpClient.h"
+#include "net/NameValueList.h"
 
 namespace net {
 

@@ -1,4 +1,4 @@
-#include "HttpRequest.h"
+#include "net/HttpRequest.h"
 
 namespace net {
 

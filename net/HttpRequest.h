@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-#include "Url.h"
+#include "net/Url.h"
 
 namespace net {
 

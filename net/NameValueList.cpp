@@ -1,4 +1,4 @@
-#include "NameValueList.h"
+#include "net/NameValueList.h"
 
 #include "base/SecureWipe.h"
 

@@ -10,8 +10,10 @@ namespace netlimits {
 constexpr int kConnectTimeoutMs = 3000;
 // Every single wait for incoming data; an expiry reads as an empty line, or fails a body.
 constexpr int kReadTimeoutMs = 2000;
-// The redirect answer with this count within one post is not followed any more.
-constexpr int kRedirectMaximum = 15;
+// Requests one post sends at most: the first and the redirects it follows, so at most 14
+// redirects are followed; a redirect answer to the last of them ends the exchange with its
+// status.
+constexpr int kMaxRequestsPerPost = 15;
 // A redirect answer's body is awaited this long before it is taken as absent.
 constexpr int kRedirectBodyStartWaitMs = 5000;
 // Answers that rarely carry a body (204, 1xx, 304) get only this start wait.
@@ -36,7 +38,7 @@ constexpr int kPostDeadlineMs = 10000;
 // All lines of one answer together (status lines, header lines, interim "100" heads, chunk
 // size lines, the lines after chunks, the trailer) may hold at most this many bytes,
 // endings included; more fails the post. One line alone is bounded by it too.
-constexpr std::size_t kMaxAnswerLineBytes = 64 * 1024;
+constexpr std::size_t kAnswerLinesBudgetBytes = 64 * 1024;
 // Header lines of one answer, interim heads included.
 constexpr int kMaxHeaderLines = 100;
 // Interim "100 Continue" answers accepted before the real one.
@@ -59,6 +61,6 @@ constexpr std::size_t kBodyFirstBytes = 4096;
 constexpr std::uint64_t kBodyGrowthUnknown = 2;
 constexpr std::uint64_t kBodyGrowthAnnounced = 5;
 
-static_assert(kMaxAnswerLineBytes <= kReadChunkBytes, "a line must fit the read buffer");
+static_assert(kAnswerLinesBudgetBytes <= kReadChunkBytes, "a line must fit the read buffer");
 
 }  // namespace netlimits

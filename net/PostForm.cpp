@@ -1,6 +1,6 @@
-#include "PostForm.h"
+#include "net/PostForm.h"
 
-#include "TcpSocket.h"
+#include "net/TcpSocket.h"
 
 namespace net {
 

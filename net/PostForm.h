@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "HttpComm.h"
+#include "net/HttpComm.h"
 
 namespace net {
 

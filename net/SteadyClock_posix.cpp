@@ -1,6 +1,6 @@
 #include <chrono>
 
-#include "Deadline.h"
+#include "net/Deadline.h"
 
 namespace net {
 

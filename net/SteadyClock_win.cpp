@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "Deadline.h"
+#include "net/Deadline.h"
 
 namespace net {
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "ByteStream.h"
-#include "NetError.h"
+#include "net/ByteStream.h"
+#include "net/NetError.h"
 
 namespace net {
 

@@ -1,4 +1,4 @@
-#include "TcpSocket.h"
+#include "net/TcpSocket.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -13,7 +13,7 @@
 
 #include <utility>
 
-#include "HostName.h"
+#include "net/HostName.h"
 #include "base/UniqueHandle.h"
 
 namespace net {

@@ -1,4 +1,4 @@
-#include "TcpSocket.h"
+#include "net/TcpSocket.h"
 #include "net/Deadline.h"
 
 #include <winsock2.h>
@@ -7,7 +7,7 @@
 
 #include <utility>
 
-#include "HostName.h"
+#include "net/HostName.h"
 #include "base/SocketHandle_win.h"
 
 namespace net {

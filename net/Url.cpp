@@ -1,8 +1,8 @@
-#include "Url.h"
+#include "net/Url.h"
 
 #include <cctype>
 
-#include "FormEncoding.h"
+#include "net/FormEncoding.h"
 #include "base/AsciiText.h"
 
 namespace net {

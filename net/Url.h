@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "NetError.h"
+#include "net/NetError.h"
 
 namespace net {
 

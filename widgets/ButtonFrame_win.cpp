@@ -1,6 +1,6 @@
 // The buttons' frames in the system colours: a one-pixel flat bevel, or the push-button face
 // drawn with the system's edge drawing.
-#include "pngextra.h"
+#include "widgets/pngextra.h"
 
 namespace widgets {
 namespace {

@@ -1,4 +1,4 @@
-#include "FadedCopy.h"
+#include "widgets/FadedCopy.h"
 
 namespace widgets {
 

@@ -1,6 +1,6 @@
 // Reading the buttons from a stored window design, and their class registration.
 #include "design/Design_win.h"
-#include "pngextra.h"
+#include "widgets/pngextra.h"
 
 namespace widgets {
 namespace {

@@ -1,5 +1,5 @@
 // TPngButtonEx: margin, spacing, fitting and its own placement.
-#include "pngextra.h"
+#include "widgets/pngextra.h"
 
 namespace widgets {
 

@@ -1,5 +1,5 @@
 // TPNGButton: state, notifications and painting.
-#include "pngextra.h"
+#include "widgets/pngextra.h"
 
 #include <algorithm>
 #include <utility>

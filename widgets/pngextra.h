@@ -11,8 +11,8 @@
 
 #include "controls/Controls_win.h"
 #include "image/PngImage.h"
-#include "ButtonLayout.h"
-#include "FadedCopy.h"
+#include "widgets/ButtonLayout.h"
+#include "widgets/FadedCopy.h"
 
 namespace forms {
 class TFormLook;

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "PngImage.h"
-#include "Resample.h"
+#include "image/PngImage.h"
+#include "image/Resample.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "PngImage.h"
+#include "image/PngImage.h"
 
 namespace {
 

@@ -22,8 +22,8 @@
 #include "HeapCounter.h"
 #include "HostileServices.h"
 #include "LoginRequest.h"
-#include "PostForm.h"
-#include "NetLimits.h"
+#include "net/PostForm.h"
+#include "net/NetLimits.h"
 #include "RequestFrame.h"
 #include "TestSocket.h"
 

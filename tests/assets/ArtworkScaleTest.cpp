@@ -1,7 +1,7 @@
 // Which stored picture scale the login window draws from for a layout factor.
 #include <gtest/gtest.h>
 
-#include "ArtworkScale.h"
+#include "assets/ArtworkScale.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Unpacking the stored design: what the build packs comes back byte for byte, and every
 // damaged stream is refused rather than half-read.
-#include "DesignInflate.h"
+#include "assets/DesignInflate.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "LibpngReference.h"
-#include "PngImage.h"
+#include "image/PngImage.h"
 #include "TestFiles.h"
 #include "TestPng.h"
 

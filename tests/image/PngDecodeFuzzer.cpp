@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "PngImage.h"
+#include "image/PngImage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace pngimage;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "DibSurface_win.h"
-#include "PngDraw_win.h"
+#include "image/PngDraw_win.h"
 #include "TestPng.h"
 
 using namespace pngimage;

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "PngImage.h"
+#include "image/PngImage.h"
 #include "TestPng.h"
 
 using namespace pngimage;

@@ -9,8 +9,8 @@
 #include <iterator>
 #include <string>
 
-#include "PngImage.h"
-#include "PngLimits.h"
+#include "image/PngImage.h"
+#include "image/PngLimits.h"
 #include "TestFiles.h"
 #include "TestPng.h"
 

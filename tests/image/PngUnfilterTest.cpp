@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <string>
 
-#include "PngImage.h"
+#include "image/PngImage.h"
 #include "TestPng.h"
 
 using namespace pngimage;

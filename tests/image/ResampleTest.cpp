@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "PngImage.h"
-#include "Resample.h"
+#include "image/PngImage.h"
+#include "image/Resample.h"
 
 using pngimage::EPNGError;
 using pngimage::ResampleRGBA8;

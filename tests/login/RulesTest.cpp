@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "LoginRules.h"
+#include "login/LoginRules.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "AnswerStream.h"
+#include "net/AnswerStream.h"
 #include "HeapCounter.h"
-#include "HttpAnswer.h"
-#include "NetLimits.h"
+#include "net/HttpAnswer.h"
+#include "net/NetLimits.h"
 #include "ScriptedNetwork.h"
 
 using namespace net;
@@ -87,7 +87,7 @@ TEST(AnswerHead, ExpiredWaitsReadAsEmptyLines) {
 }
 
 TEST(AnswerHead, Failures) {
-  const std::string bigLine = "X-Big: " + std::string(netlimits::kMaxAnswerLineBytes, 'a') + "\r\n";
+  const std::string bigLine = "X-Big: " + std::string(netlimits::kAnswerLinesBudgetBytes, 'a') + "\r\n";
   std::string manyLines;
   for (int i = 0; i <= netlimits::kMaxHeaderLines; ++i) manyLines += "X-" + std::to_string(i) + ": v\r\n";
   std::string endlessContinue;
@@ -95,7 +95,7 @@ TEST(AnswerHead, Failures) {
   // Each interim head alone is well within the bounds; together they are not.
   std::string sixtyLines;
   for (int i = 0; i < 60; ++i) sixtyLines += "X-" + std::to_string(i) + ": v\r\n";
-  const std::string thirdOfTheBytes = "X-Pad: " + std::string(netlimits::kMaxAnswerLineBytes / 3, 'p') + "\r\n";
+  const std::string thirdOfTheBytes = "X-Pad: " + std::string(netlimits::kAnswerLinesBudgetBytes / 3, 'p') + "\r\n";
   const struct {
     const char* name;
     std::string bytes;
@@ -340,7 +340,7 @@ TEST(AnswerBody, BoundIsExactForEveryFraming) {
 // padding them (with extensions, say) cannot go on for ever.
 TEST(AnswerBody, ChunkLinesDrawOnTheAnswersLineBudget) {
   const std::string ext(60 * 1024, 'a');
-  const std::string headPad = "X-Pad: " + std::string(netlimits::kMaxAnswerLineBytes / 2, 'h') + "\r\n";
+  const std::string headPad = "X-Pad: " + std::string(netlimits::kAnswerLinesBudgetBytes / 2, 'h') + "\r\n";
   const struct {
     const char* name;
     std::string headers;
@@ -350,8 +350,8 @@ TEST(AnswerBody, ChunkLinesDrawOnTheAnswersLineBudget) {
       {"size-1 chunks behind 60 KiB size lines", "",
        "1 ;x=" + ext + "\r\nz\r\n1 ;x=" + ext + "\r\nz\r\n0\r\n\r\n", NetError::HeaderTooLarge},
       {"a big head leaves less for the chunk lines", headPad,
-       "1;x=" + std::string(netlimits::kMaxAnswerLineBytes / 2, 'a') + "\r\nz\r\n0\r\n\r\n", NetError::HeaderTooLarge},
-      {"long padding after a chunk", "", "1\r\nz" + std::string(netlimits::kMaxAnswerLineBytes, ' ') + "\r\n0\r\n\r\n",
+       "1;x=" + std::string(netlimits::kAnswerLinesBudgetBytes / 2, 'a') + "\r\nz\r\n0\r\n\r\n", NetError::HeaderTooLarge},
+      {"long padding after a chunk", "", "1\r\nz" + std::string(netlimits::kAnswerLinesBudgetBytes, ' ') + "\r\n0\r\n\r\n",
        NetError::HeaderTooLarge},
       {"many small chunks within the budget", "", [] {
          std::string s;

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "HttpComm.h"
+#include "net/HttpComm.h"
 #include "LoginRequest.h"
-#include "NetLimits.h"
+#include "net/NetLimits.h"
 #include "ScriptedNetwork.h"
 #include "PostResult.h"
 
@@ -325,7 +325,7 @@ TEST(Redirect, FifteenthAnswerEndsTheExchange) {
     EXPECT_EQ(r.status, c.status) << c.name;
     EXPECT_EQ(r.text, "") << c.name;
     for (const auto& conn : net.connections) requests += static_cast<int>(conn->writes.size());
-    EXPECT_EQ(requests, netlimits::kRedirectMaximum) << c.name;
+    EXPECT_EQ(requests, netlimits::kMaxRequestsPerPost) << c.name;
     ExpectAllReleased(net);
   }
 }

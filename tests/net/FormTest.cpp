@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "FormEncoding.h"
+#include "net/FormEncoding.h"
 #include "HeapCounter.h"
-#include "HttpComm.h"
-#include "NameValueList.h"
+#include "net/HttpComm.h"
+#include "net/NameValueList.h"
 #include "base/SecureWipe.h"
 
 using namespace net;

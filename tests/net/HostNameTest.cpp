@@ -4,7 +4,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 
-#include "HostName.h"
+#include "net/HostName.h"
 
 using namespace net;
 

@@ -5,8 +5,8 @@
 #include <thread>
 
 #include "HeapCounter.h"
-#include "PostForm.h"
-#include "NetLimits.h"
+#include "net/PostForm.h"
+#include "net/NetLimits.h"
 
 using namespace net;
 
@@ -83,7 +83,7 @@ std::vector<Row> Rows() {
                   },
                   302, 0, kQuickMs, kHeapBound,
                   [](const Run& r) {
-                    return r.requests.size() == static_cast<std::size_t>(netlimits::kRedirectMaximum)
+                    return r.requests.size() == static_cast<std::size_t>(netlimits::kMaxRequestsPerPost)
                                ? std::string()
                                : std::to_string(r.requests.size()) + " requests, not the redirect maximum";
                   }});

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "HttpComm.h"
+#include "net/HttpComm.h"
 
 using namespace net;
 

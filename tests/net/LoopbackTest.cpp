@@ -8,11 +8,11 @@
 #include <vector>
 #include <string>
 
-#include "PostForm.h"
+#include "net/PostForm.h"
 #include "LoginRequest.h"
 #include "LoopbackServer.h"
-#include "NetLimits.h"
-#include "TcpSocket.h"
+#include "net/NetLimits.h"
+#include "net/TcpSocket.h"
 #include "TestSocket.h"
 #include "PostResult.h"
 
@@ -186,7 +186,7 @@ TEST(Loopback, RedirectLimitAndHttps) {
   server.Join();
   EXPECT_EQ(r.status, 302);
   EXPECT_EQ(r.text, "");
-  EXPECT_EQ(server.connections.size(), static_cast<std::size_t>(netlimits::kRedirectMaximum));
+  EXPECT_EQ(server.connections.size(), static_cast<std::size_t>(netlimits::kMaxRequestsPerPost));
 
   LoopbackServer secure;
   ASSERT_TRUE(secure.Listening());

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "ByteStream.h"
-#include "HttpClient.h"
-#include "Url.h"
+#include "net/ByteStream.h"
+#include "net/HttpClient.h"
+#include "net/Url.h"
 
 namespace scripted {
 

@@ -1,7 +1,7 @@
 // URLs: what the request line and "Host" are made of, and where redirects lead.
 #include <gtest/gtest.h>
 
-#include "Url.h"
+#include "net/Url.h"
 
 using namespace net;
 

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "PngImage.h"
+#include "image/PngImage.h"
 #include "UiTestHost.h"
 
 namespace qztest {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ButtonLayout.h"
+#include "widgets/ButtonLayout.h"
 
 namespace widgets {
 

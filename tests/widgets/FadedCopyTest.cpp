@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "FadedCopy.h"
+#include "widgets/FadedCopy.h"
 #include "TestPng.h"
 
 namespace widgets {

@@ -13,7 +13,7 @@
 #include "TestPng.h"
 #include "TestSupport_win.h"
 #include "WinHarness.h"
-#include "pngextra.h"
+#include "widgets/pngextra.h"
 
 namespace {
 
