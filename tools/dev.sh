@@ -133,9 +133,11 @@ cmd_test() {
     count_report "$preset" "$report" $?
   }
   # The win32 suite on a machine that runs no 32-bit code: inside the emulated guest.
+  # Only what runs 32-bit code goes to the guest: the checks that execute none (label
+  # static: the notes, the header, import-library and export-table checks) run here.
   run_guest_ctest() {
     local report="$junit/win32-guest.xml" rc
-    "$ROOT/tools/guest/run.sh" "$report" $QZ_GUEST_CTEST_ARGS; rc=$?
+    "$ROOT/tools/guest/run.sh" "$report" -LE static $QZ_GUEST_CTEST_ARGS; rc=$?
     count_report win32 "$report" $rc; rc=$?
     win32_line="win32: ran in an emulated 32-bit guest ($last_counts; $QZ_GUEST_SUITE_NAME $(cat "$ROOT/build/guest/summary" 2>/dev/null || echo "no times"))"
     return $rc
@@ -157,6 +159,7 @@ cmd_test() {
       *)
         if [ "$preset" = win32 ] && qz_guest_on; then
           win32_line="win32: the emulated 32-bit guest did not report"
+          step "$preset static checks (on this machine)" run_ctest "$preset" -L static
           step "$preset tests (emulated 32-bit guest)" run_guest_ctest
         else
           # What needs no Wine still runs: the shipped DLL's export and import tables.

@@ -57,7 +57,10 @@ echo "wine started $(( $(date +%s) - phase_start ))" >>"$share/phases"
 # time bounds grow by this (tests/support/TestTime.h).
 export QZ_TEST_TIME_SCALE=${QZ_TEST_TIME_SCALE:-3}
 phase_start=$(date +%s)
-ctest --preset win32 --output-junit "$share/win32.xml" "$@" >"$share/ctest.log" 2>&1
+# Every test's own TIMEOUT grows by the scale through tests/TimeScale.cmake; those without one
+# take the presets' default (300 s, CMakePresets.json), grown here the same way.
+ctest --preset win32 --timeout "$((300 * QZ_TEST_TIME_SCALE))" --output-junit "$share/win32.xml" "$@" \
+  >"$share/ctest.log" 2>&1
 echo $? >"$share/rc.part"
 echo "suite $(( $(date +%s) - phase_start ))" >>"$share/phases"
 
