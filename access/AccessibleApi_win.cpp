@@ -16,8 +16,7 @@ AccessibleApi g_api{};
 bool g_loaded = false;
 INIT_ONCE g_load_once = INIT_ONCE_STATIC_INIT;
 
-// From the system folder only, never from wherever the host's search path leads.
-HMODULE LoadSystemLibrary(const wchar_t* name) { return LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32); }
+using base::LoadSystemLibrary;
 
 void Load() noexcept {
   HMODULE oleacc = LoadSystemLibrary(L"oleacc.dll");

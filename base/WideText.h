@@ -21,4 +21,10 @@ inline int WideLength(const WideText& text) {
   return n;
 }
 
+// Appends ASCII text (names, numbers, the library's own words) unit for unit, without its NUL:
+// the one widening of ASCII, which needs no code page.
+inline void AppendAscii(WideText& text, const char* ascii) {
+  for (; *ascii; ++ascii) text.push_back(static_cast<wchar_t>(static_cast<unsigned char>(*ascii)));
+}
+
 }  // namespace base

@@ -155,9 +155,16 @@ void TCanvas::TextRect(const RECT& clip, int x, int y, const std::string& text) 
   ExtTextOutW(dc_, x, y, options, &clip, wide.data(), static_cast<UINT>(WideLength(wide)), nullptr);
 }
 
+base::UniqueBrush SolidBrush(COLORREF color) { return base::UniqueBrush(CreateSolidBrush(color)); }
+
 void FillSolid(HDC dc, const RECT& rect, COLORREF color) {
-  UniqueBrush brush(CreateSolidBrush(color));
+  const UniqueBrush brush = SolidBrush(color);
   if (brush) ::FillRect(dc, &rect, brush.get());
+}
+
+void FrameSolid(HDC dc, const RECT& rect, COLORREF color) {
+  const UniqueBrush brush = SolidBrush(color);
+  if (brush) ::FrameRect(dc, &rect, brush.get());
 }
 
 void TCanvas::FillRect(const RECT& rect) {

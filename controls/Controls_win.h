@@ -38,6 +38,8 @@ constexpr TColor clBtnFace = kSystemColorFlag | COLOR_BTNFACE;
 constexpr TColor clWindow = kSystemColorFlag | COLOR_WINDOW;
 constexpr TColor clWindowText = kSystemColorFlag | COLOR_WINDOWTEXT;
 constexpr TColor clGrayText = kSystemColorFlag | COLOR_GRAYTEXT;
+constexpr TColor clBtnHighlight = kSystemColorFlag | COLOR_BTNHIGHLIGHT;
+constexpr TColor clBtnShadow = kSystemColorFlag | COLOR_BTNSHADOW;
 COLORREF ColorToRGB(TColor color);
 
 class TObject {
@@ -156,8 +158,11 @@ class TFont : public TObject {
 
 enum TBrushStyle : uint8_t { bsSolid, bsClear };
 
-// The one rectangle fill: `rect` on `dc` in `color`.
+// The one maker of solid brushes, and the fill and the one-pixel frame drawn with them:
+// `rect` on `dc` in `color`.
+base::UniqueBrush SolidBrush(COLORREF color);
 void FillSolid(HDC dc, const RECT& rect, COLORREF color);
+void FrameSolid(HDC dc, const RECT& rect, COLORREF color);
 
 // Drawing surface handed to a control while it paints: coordinates are the control's own
 // client coordinates (the parent sets the viewport origin and the clipping).

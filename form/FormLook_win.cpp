@@ -26,6 +26,8 @@ int SystemColorIndex(LookRole role) {
     case LookRole::kTitleText: return COLOR_CAPTIONTEXT;
     case LookRole::kButtonFace: return COLOR_BTNFACE;
     case LookRole::kButtonText: return COLOR_BTNTEXT;
+    case LookRole::kButtonLight: return COLOR_BTNHIGHLIGHT;
+    case LookRole::kButtonShadow: return COLOR_BTNSHADOW;
   }
   return COLOR_WINDOWTEXT;
 }
@@ -69,7 +71,7 @@ bool TFormLook::SetBoxColors(HDC dc, UniqueBrush& brush, COLORREF& brushColor) c
   SetTextColor(dc, SystemColor(COLOR_WINDOWTEXT));
   SetBkColor(dc, back);
   if (!brush || brushColor != back) {
-    brush.reset(CreateSolidBrush(back));
+    brush = SolidBrush(back);
     brushColor = back;
   }
   return true;
@@ -108,8 +110,7 @@ void TForm::Paint(HDC dc, const RECT& area) {
     g->PaintOn(canvas);
   }
   if (look_.FramesForm()) {
-    UniqueBrush frame(CreateSolidBrush(look_.Color(LookRole::kText, color_)));
-    ::FrameRect(memory.get(), &all, frame.get());
+    FrameSolid(memory.get(), all, look_.Color(LookRole::kText, color_));
   }
   if (TControl* focused = focus_->CueControl()) {
     // Drawn by inverting, so it shows on any colour.

@@ -25,6 +25,8 @@ enum class LookRole : uint8_t {
   kTitleText,     // text on the title band
   kButtonFace,    // a button's face
   kButtonText,    // a button's caption and outline
+  kButtonLight,   // the lit edge of a button's frame
+  kButtonShadow,  // the shaded edge of a button's frame
 };
 
 class TFormLook {

@@ -21,20 +21,20 @@ HMODULE LoadFromKnownDirectories() {
   DWORD n = GetModuleFileNameA(nullptr, exe, MAX_PATH);
   if (n > 0 && n < MAX_PATH) {
     std::string path = DirectoryOf(std::string(exe, n)) + kFileName;
-    if (HMODULE m = LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH)) return m;
+    if (HMODULE m = base::LoadLibraryWith(path.c_str(), LOAD_WITH_ALTERED_SEARCH_PATH)) return m;
   }
   char system[MAX_PATH] = {};
   UINT s = GetSystemDirectoryA(system, MAX_PATH);
   if (s > 0 && s < MAX_PATH) {
     std::string path = std::string(system, s) + "\\" + kFileName;
-    if (HMODULE m = LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH)) return m;
+    if (HMODULE m = base::LoadLibraryWith(path.c_str(), LOAD_WITH_ALTERED_SEARCH_PATH)) return m;
   }
   return nullptr;
 }
 }  // namespace
 
 CompanionLibrary CompanionLibrary::Load() {
-  HMODULE module = LoadLibraryExA(kFileName, nullptr, LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+  HMODULE module = base::LoadLibraryWith(kFileName, LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
   // Loaders without the flag reject it as an invalid parameter.
   if (!module && GetLastError() == ERROR_INVALID_PARAMETER) module = LoadFromKnownDirectories();
   return CompanionLibrary(module);

@@ -18,7 +18,7 @@ class Line {
     Add(event);
   }
   Line& Add(const char* ascii) {
-    for (; *ascii; ++ascii) text_.push_back(static_cast<wchar_t>(static_cast<unsigned char>(*ascii)));
+    base::AppendAscii(text_, ascii);
     return *this;
   }
   Line& Add(const wchar_t* wide) {

@@ -1,6 +1,8 @@
-// The buttons' frames in the system colours: a one-pixel flat bevel, or the push-button face
-// drawn with the system's edge drawing.
+// The buttons' frames: a one-pixel flat bevel in the look's colours for a button's edges, or
+// the push-button face drawn with the system's edge drawing.
 #include "widgets/pngextra.h"
+
+#include "form/FormLook_win.h"
 
 namespace widgets {
 namespace {
@@ -33,14 +35,15 @@ RECT ToRECT(const Rect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
 
 }  // namespace
 
-void DrawButtonFrame(HDC dc, FrameKind kind, const Rect& r) {
+void DrawButtonFrame(HDC dc, FrameKind kind, const Rect& r, const forms::TFormLook& look) {
   switch (kind) {
     case FrameKind::None:
       return;
     case FrameKind::FlatRaised:
     case FrameKind::FlatSunken:
       for (const FrameStrip& strip : FlatFrameStrips(r, kind == FrameKind::FlatSunken))
-        forms::FillSolid(dc, ToRECT(strip.rect), GetSysColor(strip.light ? COLOR_BTNHIGHLIGHT : COLOR_BTNSHADOW));
+        forms::FillSolid(dc, ToRECT(strip.rect), strip.light ? look.Color(forms::LookRole::kButtonLight, forms::clBtnHighlight)
+                                                             : look.Color(forms::LookRole::kButtonShadow, forms::clBtnShadow));
       return;
     case FrameKind::FaceRaised:
     case FrameKind::FaceSunken:

@@ -157,7 +157,7 @@ void TPNGButton::DrawLook(const PaintInputs& in, const ContentPlacement& at) {
   const RECT bounds = ClientRect();
   const Rect client{bounds.left, bounds.top, bounds.right, bounds.bottom};
   const FrameKind frame = ChooseFrame(button_style_, phase_, pointer_inside_);
-  DrawButtonFrame(canvas.Handle(), frame, client);
+  DrawButtonFrame(canvas.Handle(), frame, client, look);
   const Rect clip = CaptionClip(frame, client);
 
   canvas.SetBrushStyle(forms::bsClear);
@@ -182,12 +182,11 @@ void TPNGButton::DrawPlainLook(const forms::TFormLook& look, const PaintInputs& 
   if (pressed) std::swap(face, ink);
   {
     forms::FillSolid(dc, bounds, face);
-    base::UniqueBrush outline(CreateSolidBrush(ink));
-    FrameRect(dc, &bounds, outline.get());
+    forms::FrameSolid(dc, bounds, ink);
     if (pointer_inside_ && Enabled() && !pressed) {
       RECT inner = bounds;
       InflateRect(&inner, -1, -1);
-      FrameRect(dc, &inner, outline.get());
+      forms::FrameSolid(dc, inner, ink);
     }
   }
   if (caption_.empty()) {

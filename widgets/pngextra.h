@@ -141,8 +141,8 @@ class TPngButtonEx : public TPNGButton {
   bool auto_size_ = false;
 };
 
-// Draws the frame of `kind` over `client` with the system colours.
-void DrawButtonFrame(HDC dc, FrameKind kind, const Rect& client);
+// Draws the frame of `kind` over `client` in the look's colours for a button's edges.
+void DrawButtonFrame(HDC dc, FrameKind kind, const Rect& client, const forms::TFormLook& look);
 
 // Makes "TPNGButton" and "TPngButtonEx" known to design reading. Call before reading a
 // design that names them; calling again is harmless.

@@ -42,8 +42,7 @@ struct Calls {
     // Only where the contexts exist (Windows 10), where shcore is a system library of every
     // edition; from the system folder, and kept for the process's life like the other
     // libraries the library looks calls up in.
-    dpiForMonitor = LookUpEntry<DpiForMonitorFn>(LoadLibraryExW(L"shcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32),
-                                                 "GetDpiForMonitor");
+    dpiForMonitor = LookUpEntry<DpiForMonitorFn>(base::LoadSystemLibrary(L"shcore.dll"), "GetDpiForMonitor");
   }
 };
 

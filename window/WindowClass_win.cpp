@@ -17,8 +17,12 @@ namespace {
 SRWLOCK g_counts_lock = SRWLOCK_INIT;
 
 // True once the class is gone (or was never there).
-bool Unregister(const char* name) {
-  return UnregisterClassW(WideClassName(name).data(), ThisModule()) || GetLastError() == ERROR_CLASS_DOES_NOT_EXIST;
+bool Unregister(const char* name) noexcept {
+  try {
+    return UnregisterClassW(WideClassName(name).data(), ThisModule()) || GetLastError() == ERROR_CLASS_DOES_NOT_EXIST;
+  } catch (...) {
+    return false;  // out of memory: tried again later
+  }
 }
 
 // The counts, and the classes still registered when the library is unloaded: a thread that

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "base/ModuleResource_win.h"
+#include "base/WideText.h"
 
 namespace forms {
 
@@ -47,14 +48,16 @@ class WindowClassRef {
 void UnregisterIdleWindowClasses();
 
 // An ASCII class name as the wide calls take it.
-struct WideClassName {
+class WideClassName {
+ public:
   explicit WideClassName(const char* name) {
-    size_t i = 0;
-    for (; name[i] && i + 1 < sizeof units / sizeof *units; ++i) units[i] = static_cast<wchar_t>(name[i]);
-    units[i] = L'\0';
+    base::AppendAscii(units_, name);
+    units_.push_back(L'\0');
   }
-  const wchar_t* data() const { return units; }
-  wchar_t units[64];
+  const wchar_t* data() const { return units_.data(); }
+
+ private:
+  base::WideText units_;
 };
 
 constexpr const char* kFormWindowClass = "QZFormsWindow";

@@ -7,6 +7,8 @@
 - Every room of the build (a folder the top-level CMakeLists.txt adds) is described in the
   notes' Rooms picture, and every room the picture names is one of the build's.
 - The notes stay readable in one sitting: at most 30,000 bytes.
+- Each of the system calls below is made in its one home only, the unit the notes name for that
+  job ("One way for each thing"), so a second way cannot creep in unnoticed.
 
 Usage: check_notes.py ROOT. Prints each fault on a line of its own; exit code 1 if any.
 """
@@ -25,6 +27,26 @@ CODE_SUFFIXES = (".h", ".cpp", ".c", ".cmake", ".txt", ".py", ".sh", ".def", ".i
 NOT_IN_TREE = ("build/", "~", "/usr/", "http")
 
 faults = []
+
+# System calls with one home each in the library's code (folders of the library, not tests,
+# benchmarks or tools): the call's name -> the file that alone may make it.
+ONE_HOME = {
+    "SetCapture": "window/WindowScopes_win.h",
+    "ReleaseCapture": "window/WindowScopes_win.h",
+    "GetProcAddress": "base/EntryLookup_win.h",
+    "LoadLibrary": "base/EntryLookup_win.h",
+    "LoadLibraryA": "base/EntryLookup_win.h",
+    "LoadLibraryW": "base/EntryLookup_win.h",
+    "LoadLibraryExA": "base/EntryLookup_win.h",
+    "LoadLibraryExW": "base/EntryLookup_win.h",
+    "SetTimer": "controls/ExtCtrls_win.cpp",
+    "CreateSolidBrush": "controls/Controls_win.cpp",
+    "GetTickCount": "net/SteadyClock_win.cpp",
+    "GetTickCount64": "net/SteadyClock_win.cpp",
+    "MultiByteToWideChar": "window/TextCodes_win.cpp",
+    "WideCharToMultiByte": "window/TextCodes_win.cpp",
+}
+NOT_LIBRARY = ("tests/", "bench/", "tools/", "demo/", "docs/", "cmake/")
 
 
 def tracked_files():
@@ -62,6 +84,7 @@ def main():
     for token in sorted(set(re.findall(r"`([^`\n]+)`", notes))):
         check_token(token, files, names, stems, words)
     check_rooms(notes)
+    check_one_home(files)
 
     for fault in faults:
         print(fault)
@@ -119,6 +142,19 @@ def check_rooms(notes):
     for room in drawn:
         if room not in rooms and not os.path.isdir(os.path.join(ROOT, room)):
             faults.append(f"the notes' picture names the room `{room}/`, which does not exist")
+
+
+def check_one_home(files):
+    calls = re.compile(r"\b(" + "|".join(sorted(ONE_HOME, key=len, reverse=True)) + r")\s*\(")
+    for f in files:
+        if not f.endswith((".h", ".cpp")) or f.startswith(NOT_LIBRARY) or "/" not in f:
+            continue
+        with open(os.path.join(ROOT, f), encoding="utf-8", errors="replace") as src:
+            for number, line in enumerate(src, 1):
+                code = line.split("//", 1)[0]
+                for call in calls.findall(code):
+                    if f != ONE_HOME[call]:
+                        faults.append(f"{f}:{number} calls {call}, whose one home is {ONE_HOME[call]}")
 
 
 if __name__ == "__main__":
