@@ -96,6 +96,23 @@ Reading Read(HWND window, Asking asking) {
 
 LONG Expected(Asking asking) { return asking == Asking::kBoxWindows ? 2 : kChildren; }
 
+// What the library holds once it holds still: a reader's references are let go on the threads
+// of COM, which may still be at it when a call returns (on a busy machine, noticeably so), so
+// a count taken at once can include bytes about to go. Held still: unchanged for 300 ms.
+long long SteadyLive() {
+  long long last = Counted().HeapLive();
+  double since = NowMs();
+  WaitUntil([&] {
+    const long long now = Counted().HeapLive();
+    if (now != last) {
+      last = now;
+      since = NowMs();
+    }
+    return NowMs() - since >= 300;
+  }, kSettleMs);
+  return last;
+}
+
 // Waits until the library holds `bytes`; the difference when it does not.
 long long SettlesAt(long long bytes) {
   WaitUntil([&] { return Counted().HeapLive() == bytes; }, kSettleMs);
@@ -140,7 +157,7 @@ const AskingRow kAskings[] = {
 TEST_P(ReaderResidueTest, EveryCallEndsWithWhatTheFirstLeft) {
   const Asking asking = GetParam().asking;
   ASSERT_NO_FATAL_FAILURE(Call({}, asking));
-  const long long first = Counted().HeapLive();
+  const long long first = SteadyLive();
   for (int call = 2; call <= kCalls; ++call) {
     ASSERT_NO_FATAL_FAILURE(Call({}, asking));
     ASSERT_EQ(0, SettlesAt(first)) << "bytes the library kept more than after the first call, after call " << call;
@@ -165,7 +182,7 @@ TEST_P(ReaderResidueTest, ObjectsAReaderKeepsHoldNothingOfTheLibraryOnceTheCallR
     SessionOptions options;
     options.apartment = host.apartment;
     ASSERT_NO_FATAL_FAILURE(Call(options, asking));
-    const long long settled = Counted().HeapLive();
+    const long long settled = SteadyLive();
     Reading kept;
     ASSERT_NO_FATAL_FAILURE(Call(options, asking, &kept, [&] {
       EXPECT_EQ(0, SettlesAt(settled)) << "bytes of the library still held behind the reader's objects";

@@ -37,7 +37,7 @@ failed_step() {  # step explanation
 command -v qemu-system-x86_64 >/dev/null || failed_step parts "qemu-system-x86_64 is not installed; run ./dev setup"
 
 mkdir -p "$SHARE"
-rm -f "$SHARE"/{started,rc,rc.part,phases,win32.xml,ctest.log,failed-step,prefix.log,display.log,wine-start.log} \
+rm -f "$SHARE"/{started,rc,rc.part,phases,win32.xml,ctest.log,failed-step,prefix.log,display.log,wine-start.log,test-phases.log} \
       "$SHARE"/wineprefix32.tar* "$CONSOLE" "$GUEST/summary"
 # The guest's init runs suite.sh from the share; it hands over to the tree's own script.
 {
@@ -68,6 +68,7 @@ if [ -f "$SHARE/wineprefix32.tar" ]; then
 fi
 [ -f "$SHARE/failed-step" ] && failed_step "$(cat "$SHARE/failed-step")" "inside the guest"
 [ -s "$SHARE/ctest.log" ] && cat "$SHARE/ctest.log"
+[ -s "$SHARE/test-phases.log" ] && python3 "$ROOT/tools/guest/phases.py" "$SHARE/test-phases.log"
 [ -f "$SHARE/rc" ] && [ -f "$SHARE/win32.xml" ] ||
   failed_step report "the suite did not report$timed_out after $elapsed s"
 cp "$SHARE/win32.xml" "$junit_out"

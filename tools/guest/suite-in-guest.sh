@@ -56,6 +56,9 @@ echo "wine started $(( $(date +%s) - phase_start ))" >>"$share/phases"
 # Code runs here several times slower than on the machine itself: the tests' waits and
 # time bounds grow by this (tests/support/TestTime.h).
 export QZ_TEST_TIME_SCALE=${QZ_TEST_TIME_SCALE:-3}
+# Each test process's start, tests and end, for the host to tell where a slow one's time went
+# (tools/guest/phases.py).
+export QZ_TEST_PHASE_LOG="$share/test-phases.log"
 phase_start=$(date +%s)
 # Every test's own TIMEOUT grows by the scale through tests/TimeScale.cmake; those without one
 # take the presets' default (300 s, CMakePresets.json), grown here the same way.
