@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "design/Design_win.h"
+#include "controls/ControlDesign_win.h"
 #include "form/Forms_win.h"
 #include "window/TextCodes_win.h"
 #include "window/WindowScopes_win.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "controls/Controls_win.h"
-#include "design/Design_win.h"
+#include "controls/ControlDesign_win.h"
 #include "base/NameTable.h"
 #include "form/FormLook_win.h"
 #include "window/WindowScopes_win.h"
