@@ -26,7 +26,6 @@ namespace forms {
 class TComponent;
 class TControl;
 class TWinControl;
-class TForm;
 class DesignValue;
 class DesignReader;
 

@@ -3,6 +3,7 @@
 #include "controls/StdCtrls_win.h"
 
 #include "controls/ControlDesign_win.h"
+#include "controls/FormSite_win.h"
 #include "controls/IgnoredProperties_win.h"
 #include "window/TextCodes_win.h"
 #include "window/WindowScopes_win.h"
