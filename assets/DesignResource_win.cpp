@@ -2,7 +2,7 @@
 
 #include "assets/DesignInflate.h"
 #include "base/ModuleResource_win.h"
-#include "design/Design_win.h"
+#include "design/DesignParser.h"
 
 namespace assets {
 

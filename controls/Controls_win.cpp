@@ -4,8 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "design/Design_win.h"
-#include "form/Forms_win.h"
+#include "controls/ControlDesign_win.h"
+#include "controls/FormSite_win.h"
+#include "controls/WinControl_win.h"
 #include "window/TextCodes_win.h"
 #include "window/WindowScopes_win.h"
 #include "base/Failure.h"
@@ -233,7 +234,7 @@ void TControl::SetParentFont(bool parentFont) {
 void TControl::SetAlign(TAlign align) {
   align_ = align;
   if (align_ == alClient && parent_) {
-    const TForm* form = dynamic_cast<const TForm*>(parent_);
+    const TFormSite* form = dynamic_cast<const TFormSite*>(parent_);
     int w = form ? form->ClientWidth() : parent_->Width();
     int h = form ? form->ClientHeight() : parent_->Height();
     SetBounds(0, 0, w, h);
@@ -249,7 +250,7 @@ void TControl::Invalidate() {
   }
   // A changed look may be a changed state: screen readers may ask while the thread is
   // busy right after (the login button fades, then the request blocks).
-  if (TForm* form = ParentForm(this)) form->AccessibleChanged();
+  if (TFormSite* form = ParentForm(this)) form->AccessibleChanged();
 }
 
 void TControl::Repaint() {

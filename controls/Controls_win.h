@@ -15,6 +15,7 @@
 
 #include "access/AccessibleRole.h"
 #include "base/WinHandles_win.h"
+#include "window/Events_win.h"
 
 namespace pngimage {
 class TPNGObject;
@@ -25,7 +26,6 @@ namespace forms {
 class TComponent;
 class TControl;
 class TWinControl;
-class TForm;
 class DesignValue;
 class DesignReader;
 
@@ -42,24 +42,8 @@ constexpr TColor clBtnHighlight = kSystemColorFlag | COLOR_BTNHIGHLIGHT;
 constexpr TColor clBtnShadow = kSystemColorFlag | COLOR_BTNSHADOW;
 COLORREF ColorToRGB(TColor color);
 
-class TObject {
- public:
-  virtual ~TObject() = default;
-};
-
-enum TMouseButton : uint8_t { mbLeft, mbRight, mbMiddle };
-// Shift state bits.
-using TShiftState = uint32_t;
-constexpr TShiftState ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16,
-                      ssMiddle = 32, ssDouble = 64;
-
-using TNotifyEvent = std::function<void(TObject* sender)>;
-using TMouseEvent = std::function<void(TObject* sender, TMouseButton, TShiftState, int x, int y)>;
-using TMouseMoveEvent = std::function<void(TObject* sender, TShiftState, int x, int y)>;
-using TKeyEvent = std::function<void(TObject* sender, uint16_t& key, TShiftState)>;
 // Shift, Ctrl and Alt as held for the key message being handled.
 TShiftState KeyShift();
-using TKeyPressEvent = std::function<void(TObject* sender, char& key)>;
 
 enum TAlign : uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
 

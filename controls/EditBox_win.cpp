@@ -8,6 +8,8 @@
 #include "base/ScopeExit.h"
 #include "base/SecureWipe.h"
 #include "controls/BalloonTip_win.h"
+#include "controls/ControlDesign_win.h"
+#include "controls/FormSite_win.h"
 #include "controls/IgnoredProperties_win.h"
 #include "window/TextCodes_win.h"
 #include "window/WindowClass_win.h"
@@ -147,7 +149,7 @@ void TRzEdit::UpdateCapsLockWarning(bool fresh) {
 
 void TRzEdit::ScaleCapsLockWarning() {
   if (!caps_tip_) return;
-  const TForm* form = ParentForm(this);
+  const TFormSite* form = ParentForm(this);
   caps_tip_->SetFontAndScale(Font().Handle(), form ? form->ScaleNumerator() : 1, form ? form->ScaleDenominator() : 1);
 }
 
@@ -190,7 +192,7 @@ void TRzEdit::SetPasswordChar(char ch) {
 }
 
 void TRzEdit::SetFocus() {
-  if (TForm* form = ParentForm(this)) {
+  if (TFormSite* form = ParentForm(this)) {
     form->SetActiveControl(this);
   } else {
     TWinControl::SetFocus();
@@ -209,7 +211,7 @@ LRESULT TRzEdit::WindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       // The toggle has changed by the time its key arrives; the key goes on to the box.
       if (key == VK_CAPITAL) UpdateCapsLockWarning(true);
       if (key == VK_TAB && msg == WM_KEYDOWN && !(shift & (ssCtrl | ssAlt))) {
-        if (TForm* form = ParentForm(this)) form->TabFrom(this, !(shift & ssShift));
+        if (TFormSite* form = ParentForm(this)) form->TabFrom(this, !(shift & ssShift));
         return 0;
       }
       wp = key;
@@ -236,7 +238,7 @@ LRESULT TRzEdit::WindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SETFOCUS:
     case WM_KILLFOCUS: {
       if (msg == WM_SETFOCUS)
-        if (TForm* form = ParentForm(this)) form->ControlFocused(this);
+        if (TFormSite* form = ParentForm(this)) form->ControlFocused(this);
       const LRESULT r = WindowSubclass::CallBase(base, hwnd, msg, wp, lp);
       UpdateCapsLockWarning(true);
       return r;
@@ -250,7 +252,7 @@ LRESULT TRzEdit::WindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       // The box's own object, named after its label (the labels have no windows the
       // system could find).
       if (static_cast<LONG>(static_cast<DWORD>(lp)) == OBJID_CLIENT)
-        if (TForm* form = ParentForm(this))
+        if (TFormSite* form = ParentForm(this))
           if (LRESULT answer = form->AnswerAccessibleObject(this, wp)) return answer;
       break;
     default:

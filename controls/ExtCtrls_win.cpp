@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "base/Failure.h"
-#include "form/Forms_win.h"
+#include "controls/FormSite_win.h"
 #include "image/BmpLimits.h"
 #include "image/BmpReader.h"
 #include "window/WindowClass_win.h"

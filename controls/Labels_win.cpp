@@ -2,6 +2,8 @@
 // (TbsSkinTextLabel), measured and drawn as the GBK texts of the design they are.
 #include "controls/StdCtrls_win.h"
 
+#include "controls/ControlDesign_win.h"
+#include "controls/FormSite_win.h"
 #include "controls/IgnoredProperties_win.h"
 #include "window/TextCodes_win.h"
 #include "window/WindowScopes_win.h"

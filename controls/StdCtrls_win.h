@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "controls/Controls_win.h"
-#include "form/Forms_win.h"
+#include "controls/WinControl_win.h"
 #include "window/WindowProcedure_win.h"
 
 namespace forms {

@@ -1,11 +1,13 @@
 // Windowed controls: the window made on demand, under the parent's, and the child controls
 // they hold.
-#include "form/Forms_win.h"
+#include "controls/WinControl_win.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <exception>
 
+#include "base/Failure.h"
+#include "design/DesignParser.h"
 #include "window/WindowClass_win.h"
 #include "window/WindowProcedure_win.h"
 

@@ -1,11 +1,12 @@
-// Binding a stored window design to components: the class registry, handler look-up and
-// the readers of common property shapes. The text format is in DesignParser.h.
+// What a component reads its design with: the values (DesignParser.h), the reader that
+// resolves handler names, and the readers of values by name. The text format is in
+// DesignParser.h; the classes a design may name are the controls' (controls/ControlDesign_win.h).
 #pragma once
 
 #include <string>
 
-#include "controls/Controls_win.h"
 #include "design/DesignParser.h"
+#include "window/Events_win.h"
 
 namespace forms {
 
@@ -20,14 +21,6 @@ class DesignReader {
   virtual TKeyEvent KeyHandler(const std::string& name) = 0;
   virtual TKeyPressEvent KeyPressHandler(const std::string& name) = 0;
 };
-
-// Classes a design may name: the factory creates the component owned by `owner`
-// (owner->CreateOwned<T>()). The toolkit registers its own classes; other folders register
-// theirs with an explicit call before a design is read (no static initialisers).
-using ComponentFactory = TComponent* (*)(TComponent* owner);
-void RegisterComponentClass(const std::string& className, ComponentFactory factory);
-// The factory registered for `className`, or null.
-ComponentFactory FindComponentClass(const std::string& className);
 
 // Parses a design, character codes above 255 taken into GBK: design texts are GBK on a
 // system of any code page (TextCodes_win.h).
@@ -51,9 +44,5 @@ template <size_t N>
 long long ReadNamedSet(const DesignValue& value, const DesignName (&names)[N], const std::string& what) {
   return ReadNamedSet(value, names, N, what);
 }
-
-// Shared readers of common property shapes, used by ReadProperty implementations.
-TColor ReadColor(const DesignValue& value);          // integer or clXxx identifier
-bool ReadFontProperty(TFont& font, const std::string& subName, const DesignValue& value);  // Name, Height, Color, Style, Charset
 
 }  // namespace forms

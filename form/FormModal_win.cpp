@@ -56,7 +56,7 @@ void KeepFailure(std::exception_ptr failure) noexcept {
 TForm* FormOf(TComponent* component) {
   for (; component; component = component->Owner())
     if (auto* control = dynamic_cast<TControl*>(component))
-      if (TForm* form = ParentForm(control)) return form;
+      if (TFormSite* site = ParentForm(control)) return static_cast<TForm*>(site);  // every site is a form
   return nullptr;
 }
 }  // namespace

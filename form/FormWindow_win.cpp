@@ -51,12 +51,6 @@ LRESULT TForm::WindowDestroyed(HWND hwnd, WPARAM wp, LPARAM lp) {
   return DefWindowProcW(hwnd, WM_NCDESTROY, wp, lp);
 }
 
-const TForm* ParentForm(const TControl* control) {
-  for (const TControl* c = control; c; c = c->Parent())
-    if (auto* form = dynamic_cast<const TForm*>(c)) return form;
-  return nullptr;
-}
-
 void TForm::SetCaption(const std::string& caption) {
   caption_ = caption;
   if (HandleAllocated()) SetWindowTextW(Handle(), WideFromGbk(caption_).data());

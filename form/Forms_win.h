@@ -1,6 +1,6 @@
-// Windowed controls and the top-level form: the native window, its windowless controls,
-// the stored design it is built from, showing, and the modal run. Also brings in the
-// standard controls a design may name (StdCtrls_win.h, ExtCtrls_win.h). Windows-only.
+// The top-level form: the native window, its windowless controls, the stored design it is
+// built from, showing, and the modal run. Also brings in the standard controls a design may
+// name (StdCtrls_win.h, ExtCtrls_win.h). Windows-only.
 #pragma once
 
 #include <windows.h>
@@ -12,70 +12,16 @@
 #include <variant>
 #include <vector>
 
-#include "controls/Controls_win.h"
-#include "design/Design_win.h"
+#include "controls/ControlDesign_win.h"
+#include "controls/FormSite_win.h"
+#include "controls/WinControl_win.h"
 #include "base/NameTable.h"
-#include "form/FormLook_win.h"
 #include "window/WindowScopes_win.h"
 #include "window/WindowClass_win.h"
 
 namespace forms {
 
 struct DesignNode;
-
-// A control with a native window of its own (or, for the form, the top-level window).
-// It keeps its child controls in creation order; windowless ones are painted by it in that
-// order and receive their mouse input from it. The native window is made on demand.
-class TWinControl : public TControl {
- public:
-  explicit TWinControl(TComponent* owner);
-  ~TWinControl() override;
-
-  HWND Handle() const { return window_.get(); }
-  bool HandleAllocated() const { return static_cast<bool>(window_); }
-
-  // Child controls in creation (paint) order.
-  const std::vector<TControl*>& Controls() const { return controls_; }
-  // Kept by TControl::SetParent; not for other callers.
-  void InsertControl(TControl* control);
-  void RemoveControl(TControl* control);
-
-  // Gives the keyboard focus to this control's window.
-  virtual void SetFocus();
-
-  // The font of this control changed: children with ParentFont follow.
-  void NotifyFontChanged();
-
-  void SetBounds(int left, int top, int width, int height) override;
-  bool ReadProperty(const std::string& name, const DesignValue& value, DesignReader& reader) override;
-
-  // Creates the native window of this control (after its parent's) and of its windowed
-  // children. Does nothing if it exists.
-  void HandleNeeded();
-  // Destroys the native windows of the children and of this control.
-  void DestroyHandle();
-
- protected:
-  // Makes the native window; `parent` is the parent's window (null for a top-level one).
-  virtual HWND CreateWindowHandle(HWND parent) = 0;
-  // Runs once the native window exists (children are created after it).
-  virtual void HandleCreated() {}
-  // Runs just before the native window goes.
-  virtual void HandleDestroying() {}
-  // A child control is leaving (destroyed or re-parented): forget references to it.
-  virtual void ControlRemoved(TControl*) {}
-  // Takes `hwnd` as this control's window (nothing happens if it already is).
-  void AdoptWindow(HWND hwnd);
-  // The window went without DestroyHandle (WM_NCDESTROY): it is forgotten, not destroyed.
-  void ForgetWindow() { (void)window_.release(); }
-  void FontChanged() override;
-  void VisibleChanged() override;
-  void CMEnabledChanged() override;
-
- private:
-  UniqueWindow window_;
-  std::vector<TControl*> controls_;
-};
 
 enum TBorderStyle : uint8_t { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 enum TFormStyle : uint8_t { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
@@ -99,7 +45,7 @@ constexpr int mrNone = 0, mrCancel = 2;
 //
 // The native window exists only while shown (from Show()/ShowModal() until hidden by the
 // modal run or destroyed with the object).
-class TForm : public TWinControl {
+class TForm : public TWinControl, public TFormSite {
  public:
   explicit TForm(TComponent* owner);
   ~TForm() override;
@@ -109,8 +55,8 @@ class TForm : public TWinControl {
   const std::string& Caption() const { return caption_; }
   void SetCaption(const std::string& caption);
 
-  int ClientWidth() const { return client_width_; }
-  int ClientHeight() const { return client_height_; }
+  int ClientWidth() const override { return client_width_; }
+  int ClientHeight() const override { return client_height_; }
   void SetClientSize(int width, int height);
   // Window bounds (the frame included); the client size follows.
   void SetBounds(int left, int top, int width, int height) override;
@@ -119,8 +65,8 @@ class TForm : public TWinControl {
   TBorderStyle BorderStyle() const { return border_style_; }
   TFormStyle FormStyle() const { return form_style_; }
   TPosition Position() const { return position_; }
-  bool TransparentColor() const { return transparent_color_; }
-  TColor TransparentColorValue() const { return transparent_color_value_; }
+  bool TransparentColor() const override { return transparent_color_; }
+  TColor TransparentColorValue() const override { return transparent_color_value_; }
 
   // Shows the window (creating it first) without a modal run: the show order is creation
   // as a pop-up, layered colour key, topmost band, OnShow, placement, visible.
@@ -141,12 +87,12 @@ class TForm : public TWinControl {
   // through the form's window, which then draws its focus cue (FocusCueRect) while the
   // window's keyboard cues are on (WM_UPDATEUISTATE, UISF_HIDEFOCUS).
   TControl* ActiveControl() const;
-  void SetActiveControl(TControl* control);
+  void SetActiveControl(TControl* control) override;
   // Moves the focus to the next (or previous) tab stop after `from`, cycling; disabled and
   // hidden controls are passed over.
   void SelectNext(TControl* from, bool forward);
   // The same for the Tab key: the keyboard is in use, so the keyboard cues show from now on.
-  void TabFrom(TControl* from, bool forward);
+  void TabFrom(TControl* from, bool forward) override;
 
   TNotifyEvent OnShow;
   // Keys the form's own window receives (a windowless control has the focus), before the
@@ -198,8 +144,8 @@ class TForm : public TWinControl {
   void ScaleBy(int num, int den);
   // The factor the form has been scaled by so far, as a reduced fraction (1/1 when the
   // screen matched the design): what pictures drawn for the design's size must follow.
-  int ScaleNumerator() const;
-  int ScaleDenominator() const;
+  int ScaleNumerator() const override;
+  int ScaleDenominator() const override;
 
   bool ReadProperty(const std::string& name, const DesignValue& value, DesignReader& reader) override;
 
@@ -209,19 +155,19 @@ class TForm : public TWinControl {
   // Internal: stores a failure caught at a system callback and ends the modal run.
   void HandleCallbackFailure(std::exception_ptr failure);
   // Internal: a windowed child has just received the keyboard focus.
-  void ControlFocused(TWinControl* control);
+  void ControlFocused(TWinControl* control) override;
 
-  // The look the form and its windowless controls draw in (FormLook_win.h).
-  const TFormLook& Look() const { return look_; }
+  // The look the form and its windowless controls draw in (controls/FormSite_win.h).
+  const TFormLook& Look() const override { return look_; }
   // The top `height` design pixels (scaled with the form) are its title band, drawn in high
   // contrast as a caption; the controls on it take the caption's text colour.
   void SetTitleBandHeight(int height) { look_.SetTitleBandHeight(height); }
 
   // Accessibility (FormAccessibility_win.cpp). Answers WM_GETOBJECT(OBJID_CLIENT) for the
   // form itself or for one of its windowed controls (`who`); 0: let the system answer.
-  LRESULT AnswerAccessibleObject(TControl* who, WPARAM wp);
+  LRESULT AnswerAccessibleObject(TControl* who, WPARAM wp) override;
   // Something screen readers see may have changed: publishes it again, once one has asked.
-  void AccessibleChanged();
+  void AccessibleChanged() override;
 
  protected:
   HWND CreateWindowHandle(HWND parent) override;
@@ -277,13 +223,6 @@ class TForm : public TWinControl {
   std::unique_ptr<ModalRun> modal_;     // the modal run (FormModal_win.h)
   std::unique_ptr<AccessPublisher> access_;  // what screen readers are told (FormAccessibility_win.h)
 };
-
-// The form whose window holds `control`, through its parents (the control itself when it
-// is a form); null when it is on no form. The one walk from a control to its form.
-const TForm* ParentForm(const TControl* control);
-inline TForm* ParentForm(TControl* control) {
-  return const_cast<TForm*>(ParentForm(static_cast<const TControl*>(control)));
-}
 
 // Registers the toolkit's own design classes (TRzEdit, TRzLabel, TbsSkinTextLabel, TImage,
 // TTimer). Reading a design does this by itself; calling it again does nothing.

@@ -7,7 +7,7 @@
 #include "login/LoginRules.h"
 #include "base/CallPhases.h"
 #include "assets/DesignResource_win.h"
-#include "assets/ScaledArtwork_win.h"
+#include "login/ScaledArtwork_win.h"
 #include "widgets/pngextra.h"
 
 TLoginFrm::TLoginFrm(forms::TComponent* owner) : forms::TForm(owner) {

@@ -2,7 +2,7 @@
 // the push-button face drawn with the system's edge drawing.
 #include "widgets/pngextra.h"
 
-#include "form/FormLook_win.h"
+#include "controls/FormSite_win.h"
 
 namespace widgets {
 namespace {

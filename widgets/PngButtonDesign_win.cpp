@@ -1,5 +1,5 @@
 // Reading the buttons from a stored window design, and their class registration.
-#include "design/Design_win.h"
+#include "controls/ControlDesign_win.h"
 #include "widgets/pngextra.h"
 
 namespace widgets {

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "base/WinHandles_win.h"
-#include "form/Forms_win.h"
+#include "controls/FormSite_win.h"
 
 namespace widgets {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "assets/ScaledArtwork_win.h"
+#include "login/ScaledArtwork_win.h"
 #include "base/ModuleResource_win.h"
 #include "controls/ExtCtrls_win.h"
 #include "image/PngImage.h"

@@ -1,4 +1,4 @@
-#include "assets/ScaledArtwork_win.h"
+#include "login/ScaledArtwork_win.h"
 
 #include <windows.h>
 

@@ -1,4 +1,8 @@
-// The form's look: the one object its controls ask how to draw. It decides, in one place,
+// What a control asks of the form it sits on, and nothing more: the look it draws in, the
+// size and scale it follows, the focus and Tab moves, and what screen readers are told. The
+// form (form/Forms_win.h) is the one site; the controls know it through this alone.
+//
+// The look is the one object the controls ask how to draw. It decides, in one place,
 // between the design's colours with pictures and, in high contrast, the system's colours
 // without them. A control asks for the colour of a role and whether pictures are drawn; it
 // never checks high contrast itself. Windows-only.
@@ -13,7 +17,7 @@
 
 namespace forms {
 
-class TForm;
+class TFormSite;
 
 // What a colour is for.
 enum class LookRole : uint8_t {
@@ -33,7 +37,7 @@ class TFormLook {
  public:
   // The design's own look, on no form (constant-initialised: no guard, no start-up code).
   constexpr TFormLook() = default;
-  explicit TFormLook(const TForm* form) : form_(form) {}
+  explicit TFormLook(const TFormSite* form) : form_(form) {}
 
   // The colour of `role`: `designed` (the design's colour for it), or in high contrast the
   // system's colour for the role, never the form's colour key (a scheme colour equal to it
@@ -65,10 +69,49 @@ class TFormLook {
  private:
   COLORREF SystemColor(int index) const;
 
-  const TForm* form_ = nullptr;
+  const TFormSite* form_ = nullptr;
   bool high_contrast_ = false;
   int title_band_height_ = 0;  // design pixels
 };
+
+// The form as its controls see it (TForm has the whole of each call).
+class TFormSite {
+ public:
+  // The look the form and its windowless controls draw in.
+  virtual const TFormLook& Look() const = 0;
+  // The client area a control aligned to the whole form fills.
+  virtual int ClientWidth() const = 0;
+  virtual int ClientHeight() const = 0;
+  // The factor the form has been scaled by so far (num/den): what a control's own drawing
+  // made for the design's size follows.
+  virtual int ScaleNumerator() const = 0;
+  virtual int ScaleDenominator() const = 0;
+  // The colour key of the form's window, which the look never draws with.
+  virtual bool TransparentColor() const = 0;
+  virtual TColor TransparentColorValue() const = 0;
+
+  // Gives `control` the keyboard focus, now or on activation.
+  virtual void SetActiveControl(TControl* control) = 0;
+  // Tab (`forward`) or Shift+Tab pressed on `from`.
+  virtual void TabFrom(TControl* from, bool forward) = 0;
+  // A windowed control has just received the keyboard focus.
+  virtual void ControlFocused(TWinControl* control) = 0;
+
+  // WM_GETOBJECT(OBJID_CLIENT) of a windowed control's window; 0: let the system answer.
+  virtual LRESULT AnswerAccessibleObject(TControl* who, WPARAM wp) = 0;
+  // Something screen readers see may have changed.
+  virtual void AccessibleChanged() = 0;
+
+ protected:
+  ~TFormSite() = default;  // never deleted through the site
+};
+
+// The form whose window holds `control`, through its parents (the control itself when it
+// is a form); null when it is on no form. The one walk from a control to its form.
+const TFormSite* ParentForm(const TControl* control);
+inline TFormSite* ParentForm(TControl* control) {
+  return const_cast<TFormSite*>(ParentForm(static_cast<const TControl*>(control)));
+}
 
 // The look `control` is drawn in: its form's, or the design's own when it is on none.
 const TFormLook& LookOf(const TControl& control);
