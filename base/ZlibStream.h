@@ -6,16 +6,12 @@
 
 namespace base {
 
-// How a stream of each direction starts (with its one parameter) and ends.
+// How a stream of a direction starts (with its one parameter) and ends.
 struct Inflating {
   // `windowBits` as inflateInit2 takes it: MAX_WBITS for a zlib header, 32 + MAX_WBITS for
   // a gzip or a zlib header.
   static int Start(z_stream& z, int windowBits) { return inflateInit2(&z, windowBits); }
   static void End(z_stream& z) { inflateEnd(&z); }
-};
-struct Deflating {
-  static int Start(z_stream& z, int level) { return deflateInit(&z, level); }
-  static void End(z_stream& z) { deflateEnd(&z); }
 };
 
 template <class Direction>
@@ -38,6 +34,5 @@ class ZlibStream {
 };
 
 using InflateStream = ZlibStream<Inflating>;
-using DeflateStream = ZlibStream<Deflating>;
 
 }  // namespace base

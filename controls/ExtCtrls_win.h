@@ -48,7 +48,6 @@ class TTimer : public TComponent {
 
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
-  unsigned Interval() const { return interval_; }
   void SetInterval(unsigned ms);
 
   TNotifyEvent OnTimer;

@@ -189,7 +189,6 @@ void TForm::ModalRun::Fail(std::exception_ptr failure) {
 std::exception_ptr TForm::ModalRun::TakeFailure() { return std::exchange(failure_, nullptr); }
 
 int TForm::ShowModal() { return modal_->Run(); }
-int TForm::ModalResult() const { return modal_->Result(); }
 void TForm::SetModalResult(int result) { modal_->SetResult(result); }
 void TForm::Close() { modal_->Close(); }
 void TForm::HandleCallbackFailure(std::exception_ptr failure) { modal_->Fail(failure); }

@@ -15,7 +15,6 @@ class TForm::ModalRun {
   explicit ModalRun(TForm& form) : form_(form) {}
 
   int Run();
-  int Result() const { return result_; }
   void SetResult(int result) { result_ = result; }
   // Inside a run, ends it with mrCancel; else hides the form.
   void Close();

@@ -132,7 +132,6 @@ class TForm::MouseRouter {
       }
       if (dbl && (style & csDoubleClicks)) {
         click_ = nullptr;
-        shift |= ssDouble;
         t->DispatchDblClick();
         if (!Alive(t)) return;
       } else {

@@ -62,9 +62,6 @@ class TForm : public TWinControl, public TFormSite {
   void SetBounds(int left, int top, int width, int height) override;
   TColor Color() const { return color_; }
   void SetColor(TColor color);
-  TBorderStyle BorderStyle() const { return border_style_; }
-  TFormStyle FormStyle() const { return form_style_; }
-  TPosition Position() const { return position_; }
   bool TransparentColor() const override { return transparent_color_; }
   TColor TransparentColorValue() const override { return transparent_color_value_; }
 
@@ -78,7 +75,6 @@ class TForm : public TWinControl, public TFormSite {
   // inside a handler ends the run with mrCancel and is rethrown here once the run has been
   // cleaned up (windows re-enabled).
   int ShowModal();
-  int ModalResult() const;
   void SetModalResult(int result);
   // Asks the form to close: inside a modal run, ends it with mrCancel.
   void Close();

@@ -113,8 +113,7 @@ struct Span {
 
 class Decoder {
  public:
-  Decoder(const uint8_t* data, size_t size, const LoadOptions& options)
-      : data_(data), size_(size), options_(options) {
+  Decoder(const uint8_t* data, size_t size) : data_(data), size_(size) {
     if (!inflater_.Started()) Fail("cannot start decompression");
     DataChecksum::Start(inflater_.get());
   }
@@ -149,7 +148,7 @@ class Decoder {
       const uint32_t stored = ReadBigEndian32(body + length);
       pos += size_t(length) + 12;
 
-      if (options_.verifyCrc && uint32_t(crc32(crc32(0, nullptr, 0), typeBytes, length + 4)) != stored) {
+      if (uint32_t(crc32(crc32(0, nullptr, 0), typeBytes, length + 4)) != stored) {
         if (IsCritical(type)) Fail("CRC error in " + TypeName(type) + " chunk");
         continue;  // a damaged ancillary chunk carries nothing we need
       }
@@ -442,7 +441,6 @@ class Decoder {
 
   const uint8_t* data_;
   size_t size_;
-  LoadOptions options_;
   ImageData img_;
   bool seen_ihdr_ = false, seen_plte_ = false, seen_trns_ = false, interlaced_ = false;
   size_t bits_per_pixel_ = 0;
@@ -458,8 +456,8 @@ class Decoder {
 
 }  // namespace
 
-ImageData DecodePng(const uint8_t* data, size_t size, const LoadOptions& options) {
-  return Decoder(data, size, options).Run();
+ImageData DecodePng(const uint8_t* data, size_t size) {
+  return Decoder(data, size).Run();
 }
 
 }  // namespace pngimage::detail

@@ -120,8 +120,6 @@ void TPNGObject::Clear() { data_.reset(); }
 
 int TPNGObject::Width() const { return Require(data_).width; }
 int TPNGObject::Height() const { return Require(data_).height; }
-ColorType TPNGObject::GetColorType() const { return Require(data_).colorType; }
-int TPNGObject::BitDepth() const { return Require(data_).bitDepth; }
 bool TPNGObject::IsPalette() const { return Require(data_).colorType == ColorType::Palette; }
 bool TPNGObject::HasAlphaPlane() const { return Require(data_).HasAlphaPlane(); }
 
@@ -143,7 +141,6 @@ void TPNGObject::AddAlpha() {
       d.alpha.assign(d.PixelCount(), 255);
       d.hasColorKey = false;
       d.colorType = d.colorType == ColorType::Gray ? ColorType::GrayAlpha : ColorType::RGBA;
-      d.bitDepth = std::max(d.bitDepth, 8);  // sub-byte gray is already held at 8 bits
       break;
     case ColorType::Palette:
       d.transparency.assign(256, 255);
@@ -170,7 +167,6 @@ const uint8_t* TPNGObject::AlphaScanline(int y) const {
 }
 
 const std::vector<PaletteEntry>& TPNGObject::Palette() const { return Require(data_).palette; }
-const std::vector<uint8_t>& TPNGObject::Transparency() const { return Require(data_).transparency; }
 
 std::vector<uint8_t> TPNGObject::ToRGBA8() const {
   const Data& d = Require(data_);
@@ -201,13 +197,11 @@ const std::vector<uint8_t>& TPNGObject::PremultipliedBGRA() const {
   return d.bgra;
 }
 
-void TPNGObject::LoadFromBytes(const uint8_t* data, size_t size) { LoadFromBytes(data, size, LoadOptions{}); }
-
-void TPNGObject::LoadFromBytes(const uint8_t* data, size_t size, const LoadOptions& options) {
+void TPNGObject::LoadFromBytes(const uint8_t* data, size_t size) {
   const callphase::Scope phase(callphase::Phase::Pictures);
   data_.reset();  // a failed load leaves the image empty
   try {
-    data_ = std::make_unique<Data>(detail::DecodePng(data, size, options));
+    data_ = std::make_unique<Data>(detail::DecodePng(data, size));
   } catch (const std::bad_alloc&) {
     throw EPNGError("Not enough memory to decode the PNG image.");
   }

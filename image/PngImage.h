@@ -1,5 +1,5 @@
 // The PNG image object the buttons and the window design use: decode any valid PNG over
-// zlib, keep what the faded copy needs (palette or not, an 8-bit alpha plane), encode again.
+// zlib and keep what the faded copy needs (palette or not, an 8-bit alpha plane).
 // Portable: no platform headers. Drawing on a device context lives in PngDraw_win.h.
 #pragma once
 
@@ -23,12 +23,6 @@ class EPNGError : public base::Failure {
 // The text of the error raised by header-needing operations on an empty image.
 extern const char* const kNoHeaderMessage;
 
-// How strictly a load checks the file. The fuzzer turns the chunk checksums off so that
-// mutated inputs reach the decoder instead of stopping at the first CRC.
-struct LoadOptions {
-  bool verifyCrc = true;
-};
-
 enum class ColorType : uint8_t { Gray = 0, RGB = 2, Palette = 3, GrayAlpha = 4, RGBA = 6 };
 
 struct PaletteEntry {
@@ -51,8 +45,6 @@ class TPNGObject {
   // Header-needing queries: each throws EPNGError(kNoHeaderMessage) on an empty image.
   int Width() const;
   int Height() const;
-  ColorType GetColorType() const;
-  int BitDepth() const;  // of the source file: 1, 2, 4, 8 or 16
   bool IsPalette() const;
   bool HasAlphaPlane() const;  // gray+alpha or RGBA: one alpha byte per pixel
 
@@ -71,9 +63,8 @@ class TPNGObject {
   uint8_t* AlphaScanline(int y);
   const uint8_t* AlphaScanline(int y) const;
 
-  // Palette and its transparency table (empty for non-palette images).
+  // The palette (empty for non-palette images).
   const std::vector<PaletteEntry>& Palette() const;
-  const std::vector<uint8_t>& Transparency() const;
 
   // Premultiplied 32-bit BGRA (the layout of a top-down 32-bit DIB), cached until the
   // content changes, so that painting converts nothing. Throws on an empty image.
@@ -88,9 +79,6 @@ class TPNGObject {
   // Loading replaces the content; on failure the image is left empty and EPNGError says why.
   void LoadFromBytes(const uint8_t* data, size_t size);
   void LoadFromBytes(const std::vector<uint8_t>& bytes) { LoadFromBytes(bytes.data(), bytes.size()); }
-  void LoadFromBytes(const uint8_t* data, size_t size, const LoadOptions& options);
-  // Standard PNG file bytes of the current content. Throws on an empty image.
-  std::vector<uint8_t> SaveToBytes() const;
 
   // Builds an 8-bit RGBA image from straight RGBA pixels (rows top-down); used to convert
   // a bitmap into an image.

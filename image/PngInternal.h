@@ -1,4 +1,4 @@
-// The decoded form shared by the decoder, the encoder and the image object. Internal to
+// The decoded form shared by the decoder and the image object. Internal to
 // image/: not part of the API other folders compile against.
 #pragma once
 
@@ -44,7 +44,7 @@ struct ImageData {
   int width = 0;
   int height = 0;
   ColorType colorType = ColorType::RGBA;
-  int bitDepth = 8;     // reported depth (the source file's, raised to 8 when alpha is added)
+  int bitDepth = 8;     // the source file's, which its rows are packed in
   int sampleBytes = 1;  // 1 or 2
   PlaneBytes color;
   PlaneBytes alpha;
@@ -63,8 +63,7 @@ struct ImageData {
 };
 
 // Throws EPNGError for every malformed input.
-ImageData DecodePng(const uint8_t* data, size_t size, const LoadOptions& options);
-std::vector<uint8_t> EncodePng(const ImageData& image);
+ImageData DecodePng(const uint8_t* data, size_t size);
 // Straight RGBA8, PixelCount() * 4 bytes at out.
 void ConvertToRGBA8(const ImageData& image, uint8_t* out);
 

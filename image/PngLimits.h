@@ -22,7 +22,5 @@ constexpr bool SizeAllowed(int64_t width, int64_t height) {
 // need more than this from the IDAT bytes present is rejected before anything is allocated.
 constexpr uint64_t kMaxInflateRatio = 1032;
 constexpr uint64_t kInflateSlack = 4096;
-// Size of the IDAT chunks the encoder writes.
-constexpr uint32_t kEncoderIdatChunk = 1u << 20;
 
 }  // namespace pngimage::limits

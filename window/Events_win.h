@@ -16,7 +16,7 @@ enum TMouseButton : uint8_t { mbLeft, mbRight, mbMiddle };
 // Shift state bits.
 using TShiftState = uint32_t;
 constexpr TShiftState ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16,
-                      ssMiddle = 32, ssDouble = 64;
+                      ssMiddle = 32;
 
 using TNotifyEvent = std::function<void(TObject* sender)>;
 using TMouseEvent = std::function<void(TObject* sender, TMouseButton, TShiftState, int x, int y)>;

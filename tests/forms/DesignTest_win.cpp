@@ -6,6 +6,7 @@
 
 #include "design/DesignParser.h"
 #include "FormsTestSupport_win.h"
+#include "ImportSlot_win.h"
 
 using namespace forms;
 using formstest::Gbk;
@@ -104,6 +105,37 @@ TEST(DesignRead, UnknownOrMismatchedNamesFail) {
   }
 }
 
+namespace {
+// The interval a timer asks the system for: the toolkit is linked into this program, so its
+// SetTimer calls go through the program's own import, pointed here while the timer starts.
+using SetTimerFn = UINT_PTR(WINAPI*)(HWND, UINT_PTR, UINT, TIMERPROC);
+SetTimerFn g_real_set_timer = nullptr;
+UINT g_asked_interval = 0;
+UINT_PTR WINAPI RecordingSetTimer(HWND hwnd, UINT_PTR id, UINT ms, TIMERPROC proc) {
+  g_asked_interval = ms;
+  return g_real_set_timer(hwnd, id, ms, proc);
+}
+
+// Starts `timer` (left stopped again) and returns the interval it asked for; 0 if none.
+unsigned StartedTimerInterval(TTimer& timer) {
+  void** slot = qztest::ImportSlot(GetModuleHandleW(nullptr), "user32.dll", "SetTimer");
+  if (!slot) {
+    ADD_FAILURE() << "the test program imports no SetTimer";
+    return 0;
+  }
+  g_real_set_timer = reinterpret_cast<SetTimerFn>(*slot);
+  g_asked_interval = 0;
+  struct Restore {
+    void** slot;
+    ~Restore() { qztest::WriteImportSlot(slot, reinterpret_cast<void*>(g_real_set_timer)); }
+  } restore{slot};
+  qztest::WriteImportSlot(slot, reinterpret_cast<void*>(&RecordingSetTimer));
+  timer.SetEnabled(true);
+  timer.SetEnabled(false);
+  return g_asked_interval;
+}
+}  // namespace
+
 TEST(DesignRead, BuildsOwnedParentedNamedControlsWithTheirSettings) {
   int clicks = 0, shows = 0;
   std::string design = formstest::StandardDesign(
@@ -130,9 +162,6 @@ TEST(DesignRead, BuildsOwnedParentedNamedControlsWithTheirSettings) {
   EXPECT_EQ(form.Caption(), Gbk(L"测试窗口"));
   EXPECT_EQ(form.ClientWidth(), 320);
   EXPECT_EQ(form.ClientHeight(), 180);
-  EXPECT_EQ(form.BorderStyle(), bsNone);
-  EXPECT_EQ(form.FormStyle(), fsStayOnTop);
-  EXPECT_EQ(form.Position(), poScreenCenter);
   EXPECT_TRUE(form.TransparentColor());
   EXPECT_EQ(form.TransparentColorValue(), clFuchsia);
   EXPECT_FALSE(form.HandleAllocated()) << "no window until shown";
@@ -167,7 +196,7 @@ TEST(DesignRead, BuildsOwnedParentedNamedControlsWithTheirSettings) {
   EXPECT_FALSE(title->ParentFont());
   auto* tmr = form.FindChild<TTimer>("tmr");
   EXPECT_FALSE(tmr->Enabled());
-  EXPECT_EQ(tmr->Interval(), 200u);
+  EXPECT_EQ(StartedTimerInterval(*tmr), 200u);
   auto* link = form.FindChild<TbsSkinTextLabel>("link");
   EXPECT_EQ(link->Lines(), (std::vector<std::string>{Gbk(L"用户注册")}));
   EXPECT_EQ(link->Font().Color(), clGray);
@@ -185,6 +214,20 @@ TEST(DesignRead, BuildsOwnedParentedNamedControlsWithTheirSettings) {
   EXPECT_EQ(shows, 0);
   EXPECT_THROW(form.FindChild<TRzEdit>("lblTitle"), EDesignError);
   EXPECT_THROW(form.FindChild<TRzEdit>("missing"), EDesignError);
+
+  // The root's window settings, as the window made from them carries them (made, never
+  // shown: this program runs beside the ones that show windows). BorderStyle = bsNone: a
+  // bare pop-up; FormStyle = fsStayOnTop: topmost. Position = poScreenCenter only shows
+  // once the window is placed: Placement (UiTest_win.cpp) shows this design centred.
+  form.HandleNeeded();
+  ASSERT_TRUE(form.HandleAllocated());
+  const DWORD style = static_cast<DWORD>(GetWindowLongW(form.Handle(), GWL_STYLE));
+  const DWORD exStyle = static_cast<DWORD>(GetWindowLongW(form.Handle(), GWL_EXSTYLE));
+  EXPECT_TRUE(style & WS_POPUP);
+  EXPECT_FALSE(style & (WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_BORDER | WS_DLGFRAME)) << "bsNone";
+  EXPECT_FALSE(exStyle & (WS_EX_DLGMODALFRAME | WS_EX_TOOLWINDOW)) << "bsNone";
+  EXPECT_TRUE(exStyle & WS_EX_TOPMOST) << "fsStayOnTop";
+  EXPECT_FALSE(IsWindowVisible(form.Handle()));
 }
 
 TEST(DesignRead, TeardownDestroysNewestFirstWhileTheFormIsIntact) {

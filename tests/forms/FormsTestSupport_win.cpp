@@ -94,7 +94,10 @@ std::string Pos(int x, int y) { return std::to_string(x) + "," + std::to_string(
 }  // namespace
 
 void TProbe::MouseDown(forms::TMouseButton b, forms::TShiftState s, int x, int y) {
-  Write(std::string("down") + ((s & forms::ssDouble) ? "2" : "") + " " + ButtonName(b) + " " + Pos(x, y));
+  // The press that follows a double-click comes right after its DblClick: "down2".
+  const bool second = pressAfterDouble_;
+  pressAfterDouble_ = false;
+  Write(std::string("down") + (second ? "2" : "") + " " + ButtonName(b) + " " + Pos(x, y));
   TGraphicControl::MouseDown(b, s, x, y);
 }
 void TProbe::MouseUp(forms::TMouseButton b, forms::TShiftState s, int x, int y) {
@@ -111,6 +114,7 @@ void TProbe::Click() {
 }
 void TProbe::DblClick() {
   Write("dbl");
+  pressAfterDouble_ = true;
   TGraphicControl::DblClick();
 }
 void TProbe::CMMouseEnter() { Write("enter"); }

@@ -49,6 +49,7 @@ class TProbe : public forms::TGraphicControl {
 
  private:
   void Write(const std::string& what);
+  bool pressAfterDouble_ = false;  // set by DblClick, taken by the next MouseDown
 };
 void RegisterProbeClass();
 

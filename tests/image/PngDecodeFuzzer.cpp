@@ -1,16 +1,18 @@
-// libFuzzer entry: any bytes into the decoder (checksums off so mutations get past them);
-// whatever loads must convert, gain alpha, encode and load again without trouble.
+// libFuzzer entry: any bytes into the decoder, every chunk's CRC made right first so that
+// mutations get past the checksums; whatever loads must convert, gain alpha, and load again
+// as the same pixels once written out plainly (the tests' encoder) without trouble.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
 #include "image/PngImage.h"
+#include "TestPng.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace pngimage;
   TPNGObject image;
   try {
-    image.LoadFromBytes(data, size, LoadOptions{false});
+    image.LoadFromBytes(pngtest::WithFixedCrcs(pngtest::Bytes(data, data + size)));
   } catch (const EPNGError&) {
     if (!image.Empty()) std::abort();  // a failed load must leave the image empty
     return 0;
@@ -18,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto rgba = image.ToRGBA8();
   if (rgba.size() != size_t(image.Width()) * size_t(image.Height()) * 4) std::abort();
   TPNGObject again;
-  again.LoadFromBytes(image.SaveToBytes());
+  again.LoadFromBytes(pngtest::EncodeRGBA(uint32_t(image.Width()), uint32_t(image.Height()), rgba));
   if (again.ToRGBA8() != rgba) std::abort();
   image.AddAlpha();
   image.PremultipliedBGRA();

@@ -51,18 +51,14 @@ TEST(PngObject, EveryHeaderNeedingOperationFailsOnAnEmptyImageWithTheLibraryText
   const std::vector<std::pair<const char*, std::function<void(TPNGObject&)>>> operations = {
       {"Width", [](TPNGObject& i) { i.Width(); }},
       {"Height", [](TPNGObject& i) { i.Height(); }},
-      {"GetColorType", [](TPNGObject& i) { i.GetColorType(); }},
-      {"BitDepth", [](TPNGObject& i) { i.BitDepth(); }},
       {"IsPalette", [](TPNGObject& i) { i.IsPalette(); }},
       {"HasAlphaPlane", [](TPNGObject& i) { i.HasAlphaPlane(); }},
       {"AddAlpha", [](TPNGObject& i) { i.AddAlpha(); }},
       {"AlphaScanline", [](TPNGObject& i) { i.AlphaScanline(0); }},
       {"AlphaScanline const", [](TPNGObject& i) { static_cast<const TPNGObject&>(i).AlphaScanline(0); }},
       {"Palette", [](TPNGObject& i) { i.Palette(); }},
-      {"Transparency", [](TPNGObject& i) { i.Transparency(); }},
       {"PremultipliedBGRA", [](TPNGObject& i) { i.PremultipliedBGRA(); }},
       {"ToRGBA8", [](TPNGObject& i) { i.ToRGBA8(); }},
-      {"SaveToBytes", [](TPNGObject& i) { i.SaveToBytes(); }},
   };
   EXPECT_STREQ(kNoHeaderMessage, "This operation is not valid because the current image contains no valid header.");
   // New, cleared, emptied by a null assignment, and after a failed load.
@@ -93,8 +89,6 @@ TEST(PngObject, LoadsEachColourTypeWithItsHeader) {
     SCOPED_TRACE(s.name);
     const TPNGObject image = Load(s.file);
     EXPECT_FALSE(image.Empty());
-    EXPECT_EQ(image.GetColorType(), s.type);
-    EXPECT_EQ(image.BitDepth(), s.depth);
     EXPECT_EQ(image.IsPalette(), s.type == ColorType::Palette);
     EXPECT_EQ(image.HasAlphaPlane(), s.type == ColorType::GrayAlpha || s.type == ColorType::RGBA);
     EXPECT_EQ(image.ToRGBA8().size(), size_t(image.Width()) * size_t(image.Height()) * 4);
@@ -133,7 +127,7 @@ TEST(PngObject, AddAlphaFollowsTheColourType) {
     switch (s.type) {
       case ColorType::Gray:
       case ColorType::RGB: {
-        EXPECT_EQ(image.GetColorType(), s.type == ColorType::Gray ? ColorType::GrayAlpha : ColorType::RGBA);
+        EXPECT_FALSE(image.IsPalette());
         ASSERT_TRUE(image.HasAlphaPlane());
         for (int y = 0; y < image.Height(); ++y) {
           for (int x = 0; x < image.Width(); ++x) EXPECT_EQ(image.AlphaScanline(y)[x], 255);
@@ -147,23 +141,23 @@ TEST(PngObject, AddAlphaFollowsTheColourType) {
         EXPECT_TRUE(image.IsPalette());
         EXPECT_FALSE(image.HasAlphaPlane());
         EXPECT_THROW(image.AlphaScanline(0), EPNGError);
-        EXPECT_EQ(image.Transparency(), Bytes(256, 255));
         EXPECT_EQ(image.Palette().size(), paletteBefore.size());
+        // Every entry opaque now, those the file made transparent too.
         const Bytes after = image.ToRGBA8();
         for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i], i % 4 == 3 ? 255 : before[i]) << i;
         break;
       }
       case ColorType::GrayAlpha:
       case ColorType::RGBA:
-        EXPECT_EQ(image.GetColorType(), s.type);
+        EXPECT_FALSE(image.IsPalette());
+        EXPECT_TRUE(image.HasAlphaPlane());
         EXPECT_EQ(image.ToRGBA8(), before);
         break;
     }
-    // Adding twice changes nothing more, and the result survives a save and load.
+    // Adding twice changes nothing more.
     const Bytes once = image.ToRGBA8();
     image.AddAlpha();
     EXPECT_EQ(image.ToRGBA8(), once);
-    EXPECT_EQ(Load(image.SaveToBytes()).ToRGBA8(), once);
   }
 }
 
@@ -269,19 +263,25 @@ TEST(PngObject, AssignRGBA8RejectsImpossibleSizes) {
   EXPECT_THROW(image.AssignRGBA8(1, 1, nullptr), EPNGError);
 }
 
-TEST(PngObject, SavedImagesKeepTheirKindAndPixels) {
+// The tests' own encoder, which other tests take their files from: each sample's pixels
+// written as the sample's kind (gray and RGB with alpha when a pixel is not opaque) carry
+// that kind in their header and load as the same pixels.
+TEST(PngObject, TheTestEncoderWritesTheKindAskedForWithThePixels) {
   for (const Sample& s : Samples()) {
     SCOPED_TRACE(s.name);
     const TPNGObject image = Load(s.file);
-    const TPNGObject again = Load(image.SaveToBytes());
-    EXPECT_EQ(again.GetColorType(), image.GetColorType());
+    const Bytes rgba = image.ToRGBA8();
+    const uint8_t type = pngtest::TypeKeeping(uint8_t(s.type), rgba);
+    const Bytes file = pngtest::EncodeRGBA(uint32_t(image.Width()), uint32_t(image.Height()), rgba, type);
+    const pngtest::Header header = pngtest::ReadHeader(file);
+    EXPECT_EQ(header.colorType, type);
+    EXPECT_EQ(header.depth, 8);
+    const TPNGObject again = Load(file);
+    EXPECT_EQ(again.IsPalette(), type == 3);
+    EXPECT_EQ(again.HasAlphaPlane(), type == 4 || type == 6);
     EXPECT_EQ(again.Width(), image.Width());
     EXPECT_EQ(again.Height(), image.Height());
-    EXPECT_EQ(again.ToRGBA8(), image.ToRGBA8());
-    if (image.IsPalette()) {
-      ASSERT_EQ(again.Palette().size(), image.Palette().size());
-      EXPECT_EQ(again.Transparency(), image.Transparency());
-    }
+    EXPECT_EQ(again.ToRGBA8(), rgba);
   }
 }
 

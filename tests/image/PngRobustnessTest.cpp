@@ -31,11 +31,12 @@ std::vector<Chunk> BaseChunks() { return pngtest::SimpleChunks(kW, kH, 8, 2, Bas
 
 Bytes Raw(const Bytes& rows, size_t rowBytes) { return pngtest::FilterNone(rows, rowBytes); }
 
-// Accepts the input or rejects it with EPNGError; on success the image must be usable.
-void LoadWithoutHarm(const Bytes& file, const LoadOptions& options = {}) {
+// Accepts the input or rejects it with EPNGError; on success the image must be usable, and
+// its pixels, written out plainly again, load the same.
+void LoadWithoutHarm(const Bytes& file) {
   TPNGObject image;
   try {
-    image.LoadFromBytes(file.data(), file.size(), options);
+    image.LoadFromBytes(file);
   } catch (const EPNGError&) {
     EXPECT_TRUE(image.Empty());
     return;
@@ -43,7 +44,7 @@ void LoadWithoutHarm(const Bytes& file, const LoadOptions& options = {}) {
   ASSERT_FALSE(image.Empty());
   EXPECT_EQ(image.ToRGBA8().size(), size_t(image.Width()) * size_t(image.Height()) * 4);
   TPNGObject again;
-  again.LoadFromBytes(image.SaveToBytes());
+  again.LoadFromBytes(pngtest::EncodeRGBA(uint32_t(image.Width()), uint32_t(image.Height()), image.ToRGBA8()));
   EXPECT_EQ(again.ToRGBA8(), image.ToRGBA8());
   image.AddAlpha();
   image.PremultipliedBGRA();
@@ -327,14 +328,12 @@ TEST(PngOddities, HarmlessDeviationsStillLoad) {
   }
 }
 
-// A valid file of each shape the loop should cover: our encoder's output (filtered rows),
+// A valid file of each shape the loop should cover: the tests' encoder's output (filtered rows),
 // and, where PngSuite is present, an interlaced palette and an interlaced 16-bit RGBA file.
 std::vector<std::pair<std::string, Bytes>> FilesToMutate() {
   Bytes rgba(9 * 7 * 4);
   for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = uint8_t(i * 37 + (i >> 3));
-  TPNGObject image;
-  image.AssignRGBA8(9, 7, rgba.data());
-  std::vector<std::pair<std::string, Bytes>> files = {{"encoded RGBA", image.SaveToBytes()}};
+  std::vector<std::pair<std::string, Bytes>> files = {{"encoded RGBA", pngtest::EncodeRGBA(9, 7, rgba)}};
   for (const char* name : {"basi3p02.png", "basi6a16.png"}) {
     Bytes f;
     EXPECT_TRUE(qztest::ReadFile(std::string(QZ_TEST_DATA_DIR) + "/pngsuite/" + name, &f)) << name;
@@ -406,17 +405,19 @@ TEST_F(ProjectData, PngSuiteInvalidFilesAreRejectedAndValidOnesDecodeAndReencode
       ADD_FAILURE() << "rejected: " << e.what();
       continue;
     }
-    // Our own encoder: same kind of image, same pixels.
+    // Written again as the file's own kind (8-bit): the same kind of image, the same pixels.
+    const Bytes rgba = image.ToRGBA8();
+    const uint8_t type = pngtest::TypeKeeping(pngtest::ReadHeader(file).colorType, rgba);
     TPNGObject again;
-    again.LoadFromBytes(image.SaveToBytes());
-    EXPECT_EQ(again.GetColorType(), image.GetColorType());
+    again.LoadFromBytes(pngtest::EncodeRGBA(uint32_t(image.Width()), uint32_t(image.Height()), rgba, type));
+    EXPECT_EQ(again.IsPalette(), image.IsPalette());
     EXPECT_EQ(again.Width(), image.Width());
     EXPECT_EQ(again.Height(), image.Height());
     EXPECT_EQ(again.ToRGBA8(), image.ToRGBA8());
   }
 }
 
-// Each crash file's outcome, with the CRC checked and without: rejected with the error text
+// Each crash file's outcome, as it is and with its chunk CRCs made right: rejected with the error text
 // named, or loaded as a 1x1 image. A decoder that starts to accept a corrupt file, or
 // rejects it for another reason, is seen here; a file added to the folder needs its row.
 TEST_F(ProjectData, CrashFilesHaveTheirPinnedOutcomes) {
@@ -425,7 +426,7 @@ TEST_F(ProjectData, CrashFilesHaveTheirPinnedOutcomes) {
   struct Expected {
     const char* file;
     const char* checked;    // the error text with the CRC checked, or kLoaded
-    const char* unchecked;  // the same with LoadOptions{false}
+    const char* unchecked;  // the same once every chunk's CRC is right
   };
   static const Expected kOutcomes[] = {
       {"bad_iCCP.png", "CRC error in IHDR chunk", "file truncated before IEND"},
@@ -467,12 +468,13 @@ TEST_F(ProjectData, CrashFilesHaveTheirPinnedOutcomes) {
     ASSERT_NE(expected, nullptr) << "no pinned outcome";
     Bytes file;
     ASSERT_TRUE(qztest::ReadFile(path, &file));
-    for (const bool verifyCrc : {true, false}) {
-      SCOPED_TRACE(verifyCrc ? "CRC checked" : "CRC not checked");
-      const char* error = verifyCrc ? expected->checked : expected->unchecked;
+    for (const bool asItIs : {true, false}) {
+      SCOPED_TRACE(asItIs ? "as it is" : "CRCs made right");
+      const char* error = asItIs ? expected->checked : expected->unchecked;
+      const Bytes input = asItIs ? file : pngtest::WithFixedCrcs(file);
       TPNGObject image;
       try {
-        image.LoadFromBytes(file.data(), file.size(), LoadOptions{verifyCrc});
+        image.LoadFromBytes(input);
       } catch (const EPNGError& e) {
         EXPECT_NE(error, kLoaded) << "rejected: " << e.what();
         if (error != kLoaded) {
@@ -484,7 +486,7 @@ TEST_F(ProjectData, CrashFilesHaveTheirPinnedOutcomes) {
       EXPECT_EQ(error, kLoaded) << "loaded, expected to be rejected with: " << error;
       EXPECT_EQ(image.Width(), 1);
       EXPECT_EQ(image.Height(), 1);
-      LoadWithoutHarm(file, LoadOptions{verifyCrc});
+      LoadWithoutHarm(input);
     }
   }
 }
@@ -496,7 +498,7 @@ TEST(PngFuzzRegressions, ReplayWithoutHarm) {
     Bytes file;
     ASSERT_TRUE(qztest::ReadFile(path, &file));
     LoadWithoutHarm(file);
-    LoadWithoutHarm(file, LoadOptions{false});
+    LoadWithoutHarm(pngtest::WithFixedCrcs(file));
   }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "image/PngImage.h"
+#include "image/PngInternal.h"
 #include "TestPng.h"
 
 using namespace pngimage;
@@ -62,9 +63,15 @@ void ExpectSameAsUnfiltered(const Shape& shape, uint32_t width, uint32_t height,
     FAIL() << "rejected: " << e.what();
   }
   EXPECT_EQ(filtered.ToRGBA8(), plain.ToRGBA8());
-  // RGBA8 keeps only the high byte of a 16-bit sample; the saved file keeps every bit.
+  // RGBA8 keeps only the high byte of a 16-bit sample; the decoded planes keep every bit.
   if (shape.depth == 16) {
-    EXPECT_EQ(filtered.SaveToBytes(), plain.SaveToBytes());
+    const Bytes filteredFile = pngtest::Assemble(chunks);
+    chunks[1].data = pngtest::Zlib(pngtest::FilterNone(rows, rowBytes));
+    const Bytes plainFile = pngtest::Assemble(chunks);
+    const detail::ImageData fromFiltered = detail::DecodePng(filteredFile.data(), filteredFile.size());
+    const detail::ImageData fromPlain = detail::DecodePng(plainFile.data(), plainFile.size());
+    EXPECT_TRUE(fromFiltered.color == fromPlain.color);
+    EXPECT_TRUE(fromFiltered.alpha == fromPlain.alpha);
   }
 }
 

@@ -30,8 +30,8 @@
 #include "DpiAwareness.h"
 #include "FakeCompanion.h"
 #include "ScreenChecks.h"
+#include "TestPng.h"
 #include "UiTestHost.h"
-#include "image/PngImage.h"
 
 using namespace qztest;
 
@@ -474,9 +474,7 @@ bool WriteGolden(const ScreenShot& shot, const std::string& path) {
       const uint32_t p = shot.At(x, y);
       rgba.insert(rgba.end(), {R(p), G(p), B(p), 255});
     }
-  pngimage::TPNGObject png;
-  png.AssignRGBA8(shot.Width(), shot.Height(), rgba.data());
-  const std::vector<uint8_t> bytes = png.SaveToBytes();
+  const std::vector<uint8_t> bytes = pngtest::EncodeRGBA(uint32_t(shot.Width()), uint32_t(shot.Height()), rgba);
   std::ofstream out(ToWindowsPath(path), std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   return static_cast<bool>(out);

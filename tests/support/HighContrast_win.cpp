@@ -1,7 +1,8 @@
 #include "HighContrast_win.h"
 
 #include <atomic>
-#include <cstring>
+
+#include "ImportSlot_win.h"
 
 namespace qztest {
 
@@ -26,29 +27,6 @@ BOOL WINAPI ReportingSpi(UINT action, UINT param, PVOID data, UINT winIni) {
   return TRUE;
 }
 
-// The import slot of `function` from `dll` in `module`'s import table; null if none.
-void** ImportSlot(HMODULE module, const char* dll, const char* function) {
-  if (!module) return nullptr;
-  auto* base = reinterpret_cast<BYTE*>(module);
-  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-  const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-  if (!imports.VirtualAddress) return nullptr;
-  for (auto* d = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress); d->Name; ++d) {
-    if (lstrcmpiA(reinterpret_cast<const char*>(base + d->Name), dll) != 0) continue;
-    auto* names =
-        reinterpret_cast<IMAGE_THUNK_DATA*>(base + (d->OriginalFirstThunk ? d->OriginalFirstThunk : d->FirstThunk));
-    auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->FirstThunk);
-    for (; names->u1.AddressOfData; ++names, ++slots) {
-      if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
-      const auto* byName = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
-      if (std::strcmp(reinterpret_cast<const char*>(byName->Name), function) == 0)
-        return reinterpret_cast<void**>(&slots->u1.Function);
-    }
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 ContrastImport::ContrastImport(HMODULE library) : slot_(ImportSlot(library, "user32.dll", "SystemParametersInfoW")) {
@@ -64,12 +42,7 @@ ContrastImport::~ContrastImport() {
 
 void ContrastImport::SetOn(bool on) { g_contrast_on = on; }
 
-void ContrastImport::Write(void* target) {
-  DWORD old = 0;
-  VirtualProtect(slot_, sizeof *slot_, PAGE_READWRITE, &old);
-  *slot_ = target;
-  VirtualProtect(slot_, sizeof *slot_, old, &old);
-}
+void ContrastImport::Write(void* target) { WriteImportSlot(slot_, target); }
 
 const std::vector<SchemeColor>& BlackScheme() {
   static const std::vector<SchemeColor> scheme = {

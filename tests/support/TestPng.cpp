@@ -2,7 +2,9 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 namespace pngtest {
@@ -106,6 +108,69 @@ void FixChunkCrc(Bytes& file, size_t offset) {
   if (offset + 12 + size_t(length) > file.size()) return;
   const uint32_t crc = uint32_t(crc32(0, file.data() + offset + 4, uInt(length + 4)));
   for (int i = 0; i < 4; ++i) file[offset + 8 + length + size_t(i)] = uint8_t(crc >> (24 - 8 * i));
+}
+
+Bytes WithFixedCrcs(Bytes file) {
+  for (size_t offset : ChunkOffsets(file)) FixChunkCrc(file, offset);
+  return file;
+}
+
+Bytes EncodeRGBA(uint32_t width, uint32_t height, const Bytes& rgba, uint8_t colorType) {
+  const size_t pixels = size_t(width) * height;
+  if (rgba.size() != pixels * 4) throw std::invalid_argument("EncodeRGBA: pixel count");
+  static const size_t kChannels[7] = {1, 0, 3, 1, 2, 0, 4};
+  if (colorType > 6 || kChannels[colorType] == 0) throw std::invalid_argument("EncodeRGBA: colour type");
+  const size_t bpp = kChannels[colorType];
+  Bytes rows;
+  rows.reserve(pixels * bpp);
+  Bytes plte, trns;
+  std::vector<uint32_t> colours;  // RGBA, the palette's order
+  for (size_t i = 0; i < pixels; ++i) {
+    const uint8_t* p = rgba.data() + 4 * i;
+    switch (colorType) {
+      case 0: rows.push_back(p[0]); break;
+      case 2: rows.insert(rows.end(), p, p + 3); break;
+      case 4: rows.insert(rows.end(), {p[0], p[3]}); break;
+      case 6: rows.insert(rows.end(), p, p + 4); break;
+      case 3: {
+        uint32_t key;
+        std::memcpy(&key, p, 4);
+        auto at = std::find(colours.begin(), colours.end(), key);
+        if (at == colours.end()) {
+          if (colours.size() == 256) throw std::invalid_argument("EncodeRGBA: more than 256 colours");
+          colours.push_back(key);
+          plte.insert(plte.end(), p, p + 3);
+          trns.push_back(p[3]);
+          at = colours.end() - 1;
+        }
+        rows.push_back(uint8_t(at - colours.begin()));
+        break;
+      }
+    }
+  }
+  // A table needs to reach only as far as its last entry that is not opaque.
+  while (!trns.empty() && trns.back() == 255) trns.pop_back();
+  std::vector<Chunk> chunks = {{"IHDR", Ihdr(width, height, 8, colorType)}};
+  if (colorType == 3) chunks.push_back({"PLTE", plte});
+  if (!trns.empty()) chunks.push_back({"tRNS", trns});
+  chunks.push_back({"IDAT", Zlib(FilterRows(rows, size_t(width) * bpp, bpp, {0, 1, 2, 3, 4}))});
+  chunks.push_back({"IEND", {}});
+  return Assemble(chunks);
+}
+
+uint8_t TypeKeeping(uint8_t colorType, const Bytes& rgba) {
+  if (colorType != 0 && colorType != 2) return colorType;
+  for (size_t i = 3; i < rgba.size(); i += 4)
+    if (rgba[i] != 255) return uint8_t(colorType + 4);
+  return colorType;
+}
+
+Header ReadHeader(const Bytes& file) {
+  static const uint8_t kStart[16] = {137, 80, 78, 71, 13, 10, 26, 10, 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+  if (file.size() < 29 || std::memcmp(file.data(), kStart, sizeof kStart) != 0)
+    throw std::runtime_error("ReadHeader: no IHDR at the start");
+  const uint8_t* d = file.data() + 16;
+  return Header{ReadBE32(d), ReadBE32(d + 4), d[8], d[9], d[12]};
 }
 
 }  // namespace pngtest

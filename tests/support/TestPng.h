@@ -1,5 +1,6 @@
 // The tests' one PNG builder, independent of the codec under test: chunks with correct (or
-// deliberately broken) checksums, zlib data, and simple filter-0 images. Portable.
+// deliberately broken) checksums, zlib data, simple filter-0 images, whole images encoded
+// from RGBA pixels, and a reader of a file's header. Portable.
 #pragma once
 
 #include <cstdint>
@@ -34,5 +35,25 @@ Bytes SimplePng(uint32_t width, uint32_t height, uint8_t depth, uint8_t colorTyp
 // Offsets of each chunk (its length field) within a PNG file; used to fix CRCs after edits.
 std::vector<size_t> ChunkOffsets(const Bytes& file);
 void FixChunkCrc(Bytes& file, size_t chunkOffset);
+// The file with every chunk's CRC made right: what a mutated file is, once past the checks
+// of the chunk checksums.
+Bytes WithFixedCrcs(Bytes file);
+
+// Straight 8-bit RGBA pixels (rows top-down, width * height * 4 bytes) as an 8-bit PNG file
+// of the colour type asked for: 0 gray (from the red sample) and 2 RGB (the alpha dropped),
+// 3 palette (the distinct RGBA colours in their first order, a tRNS for those not opaque;
+// more than 256 throw std::invalid_argument), 4 gray+alpha, 6 RGBA. The rows go through the
+// five filter types in turn.
+Bytes EncodeRGBA(uint32_t width, uint32_t height, const Bytes& rgba, uint8_t colorType = 6);
+// The colour type, from a file's own `colorType`, that EncodeRGBA keeps `rgba` exactly in:
+// gray and RGB take alpha when a pixel is not opaque.
+uint8_t TypeKeeping(uint8_t colorType, const Bytes& rgba);
+
+// The IHDR fields of a PNG file; throws std::runtime_error when it does not start with them.
+struct Header {
+  uint32_t width, height;
+  uint8_t depth, colorType, interlace;
+};
+Header ReadHeader(const Bytes& file);
 
 }  // namespace pngtest

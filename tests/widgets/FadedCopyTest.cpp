@@ -62,8 +62,6 @@ TEST(WidgetsFadedCopy, PaletteImageStaysOpaqueAndUnfaded) {
   TPNGObject faded;
   MakeFadedCopy(source, faded);
   ASSERT_TRUE(faded.IsPalette());
-  ASSERT_EQ(faded.Transparency().size(), 256u);
-  for (uint8_t a : faded.Transparency()) EXPECT_EQ(a, 255);
   const std::vector<uint8_t> out = faded.ToRGBA8();
   ASSERT_EQ(out.size(), 16u);
   EXPECT_EQ(out[0], 255);  // first pixel red
