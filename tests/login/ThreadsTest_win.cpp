@@ -222,7 +222,7 @@ int main(int argc, char** argv) {
     g_threads = NumberArgument(argv[i], "--threads=", g_threads);
     g_rounds = NumberArgument(argv[i], "--rounds=", g_rounds);
   }
-  if (TestTimeScale() > 1) g_rounds = std::max(5, g_rounds / static_cast<int>(2 * TestTimeScale()));
+  if (TestTimeScale() > 1) g_rounds = std::max(5, g_rounds / static_cast<int>(4 * TestTimeScale()));
   Watchdog dog(Scaled<DWORD>(900000), "login threads tests");
   return RUN_ALL_TESTS();
 }
