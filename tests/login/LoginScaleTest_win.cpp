@@ -31,6 +31,7 @@
 #include "FakeCompanion.h"
 #include "ScreenChecks.h"
 #include "TestPng.h"
+#include "TestTime.h"
 #include "UiTestHost.h"
 
 using namespace qztest;
@@ -740,7 +741,7 @@ TEST(LoginScale, HostTimerWhileTheCompanionRunsFindsTheHostsContext) {
   const int host = ThreadAwareness();
   CompanionInstall companion(CompanionKind::kBoth);
   ASSERT_TRUE(companion.Ok());
-  SetEnvironmentVariableA("QZ_FAKE_USERMGR_PUMP_MS", "500");
+  SetEnvironmentVariableA("QZ_FAKE_USERMGR_PUMP_MS", std::to_string(Scaled(500)).c_str());
   g_awareness_in_companion = -2;
   const UINT_PTR timer = SetTimer(nullptr, 0, 30, RecordingTimerInCompanion);
   ASSERT_NE(timer, 0u);
@@ -803,7 +804,9 @@ TEST(LoginScale, TwoHostThreadsOfDifferentAwarenessEachKeepTheirOwn) {
     while (std::getline(in, line)) ++n;
     return n;
   };
-  SetEnvironmentVariableA("QZ_FAKE_USERMGR_PUMP_MS", "1500");
+  // Long enough, on a slow machine too, for the earlier dialog to be clicked while the later
+  // one's companion still holds it up.
+  SetEnvironmentVariableA("QZ_FAKE_USERMGR_PUMP_MS", std::to_string(Scaled(1500)).c_str());
   if (firstDialog && secondDialog) {
     RECT r{};
     GetWindowRect(firstDialog, &r);
