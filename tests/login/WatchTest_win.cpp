@@ -17,7 +17,10 @@ TEST_F(WatchTest, AnotherWindowInFrontEndsTheDialogAndActivationIsLeftAlone) {
   EXPECT_TRUE(WaitEndedWithInFront(other.get()));
   EXPECT_TRUE(session_->HostEnabledAfter());
   EXPECT_FALSE(session_->HostActiveAfter());
-  EXPECT_EQ(other.get(), GetForegroundWindow());
+  // Under emulation the foreground can read none for a moment while the dialog's window goes;
+  // what counts is that the other window is the one in front then.
+  EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == other.get(); }, 5000))
+      << "in front: " << GetForegroundWindow();
 }
 
 TEST_F(WatchTest, AWindowTitledLikeTheDialogCountsAsTheDialog) {
