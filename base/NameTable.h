@@ -27,6 +27,7 @@ class NameTable {
   }
   const T* Find(const std::string& name) const { return const_cast<NameTable*>(this)->Find(name); }
   std::vector<Entry>& Entries() { return entries_; }
+  const std::vector<Entry>& Entries() const { return entries_; }
 
  private:
   std::vector<Entry> entries_;

@@ -10,7 +10,7 @@ namespace base {
 
 struct SocketTraits {
   using Handle = SOCKET;
-  static Handle Invalid() { return INVALID_SOCKET; }
+  static constexpr Handle Invalid() { return INVALID_SOCKET; }
   static void Release(Handle h) { ::closesocket(h); }
 };
 

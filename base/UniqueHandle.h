@@ -1,7 +1,7 @@
 // The one owner of an operating-system handle: move-only, releases what it holds when it
 // goes or is reset. `Traits` names the handle type, its invalid value (null for most
 // Windows kinds, INVALID_SOCKET for a socket) and its release call:
-//   struct Traits { using Handle = ...; static Handle Invalid(); static void Release(Handle); };
+//   struct Traits { using Handle = ...; static constexpr Handle Invalid(); static void Release(Handle); };
 // The kinds the library holds are in WinHandles_win.h and SocketHandle_win.h.
 #pragma once
 
@@ -13,7 +13,7 @@ template <class Traits>
 class UniqueHandle {
  public:
   using Handle = typename Traits::Handle;
-  UniqueHandle() = default;
+  constexpr UniqueHandle() = default;
   explicit UniqueHandle(Handle h) : h_(h) {}
   ~UniqueHandle() { reset(); }
   UniqueHandle(UniqueHandle&& other) noexcept : h_(other.release()) {}

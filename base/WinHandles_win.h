@@ -10,52 +10,52 @@ namespace base {
 
 struct WindowTraits {
   using Handle = HWND;
-  static Handle Invalid() { return nullptr; }
+  static constexpr Handle Invalid() { return nullptr; }
   static void Release(Handle h) { DestroyWindow(h); }
 };
 struct BitmapTraits {
   using Handle = HBITMAP;
-  static Handle Invalid() { return nullptr; }
+  static constexpr Handle Invalid() { return nullptr; }
   static void Release(Handle h) { DeleteObject(h); }
 };
 struct FontTraits {
   using Handle = HFONT;
-  static Handle Invalid() { return nullptr; }
+  static constexpr Handle Invalid() { return nullptr; }
   static void Release(Handle h) { DeleteObject(h); }
 };
 struct BrushTraits {
   using Handle = HBRUSH;
-  static Handle Invalid() { return nullptr; }
+  static constexpr Handle Invalid() { return nullptr; }
   static void Release(Handle h) { DeleteObject(h); }
 };
 struct PenTraits {
   using Handle = HPEN;
-  static Handle Invalid() { return nullptr; }
+  static constexpr Handle Invalid() { return nullptr; }
   static void Release(Handle h) { DeleteObject(h); }
 };
 struct MemoryDcTraits {
   using Handle = HDC;
-  static Handle Invalid() { return nullptr; }
+  static constexpr Handle Invalid() { return nullptr; }
   static void Release(Handle h) { DeleteDC(h); }
 };
 // A library loaded with LoadLibrary; not for ThisModule(), which holds no reference.
 struct ModuleTraits {
   using Handle = HMODULE;
-  static Handle Invalid() { return nullptr; }
+  static constexpr Handle Invalid() { return nullptr; }
   static void Release(Handle h) { FreeLibrary(h); }
 };
 
 // A hook of the calling thread's (SetWindowsHookEx).
 struct HookTraits {
   using Handle = HHOOK;
-  static Handle Invalid() { return nullptr; }
+  static constexpr Handle Invalid() { return nullptr; }
   static void Release(Handle h) { UnhookWindowsHookEx(h); }
 };
 
 // An event, thread or other kernel object: closed with CloseHandle.
 struct KernelHandleTraits {
   using Handle = HANDLE;
-  static Handle Invalid() { return nullptr; }
+  static constexpr Handle Invalid() { return nullptr; }
   static void Release(Handle h) { CloseHandle(h); }
 };
 

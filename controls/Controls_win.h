@@ -223,7 +223,7 @@ class TControl : public TComponent {
   void SetAlign(TAlign align);
   TControlStyle ControlStyle() const { return control_style_; }
 
-  // The keyboard's way through a form (TForm::SelectNext): the controls with a tab stop, in
+  // The keyboard's way through a form (FormFocusKeeper::SelectNext): the controls with a tab stop, in
   // TabOrder. A windowless one has the focus through its form's window.
   int TabOrder() const { return tab_order_; }
   void SetTabOrder(int order) { tab_order_ = order; }
@@ -290,7 +290,7 @@ class TControl : public TComponent {
   // Visible has just changed (the control's area is invalidated before and after).
   virtual void VisibleChanged() {}
   // The form was scaled anew for another resolution while shown (WM_DPICHANGED, see
-  // TForm::RescaleForPixelsPerInch): bounds and fonts are the new ones already; whatever the
+  // FormScaler::Rescale): bounds and fonts are the new ones already; whatever the
   // control drew or sized for the old scale is redone here. Every control of the form hears
   // it, the form itself last.
   virtual void ScaleChanged() {}

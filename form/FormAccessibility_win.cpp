@@ -9,6 +9,8 @@
 #include "window/TextCodes_win.h"
 #include "base/ScopeExit.h"
 #include "access/AccessibleApi_win.h"
+#include "form/FormFocus_win.h"
+#include "form/FormMouse_win.h"
 
 namespace forms {
 
@@ -58,10 +60,10 @@ void NameBoxesFromLabels(std::vector<AccessibleEntry>& list, const std::vector<i
 
 }  // namespace
 
-std::vector<AccessibleEntry> TForm::AccessPublisher::Entries() const {
+std::vector<AccessibleEntry> FormAccessPublisher::Entries() const {
   std::vector<AccessibleEntry> list;
   const HWND focus = GetFocus();
-  const TControl* hover = form_.HoveredControl();
+  const TControl* hover = form_.MouseRouter().Hover();
   int order = 0;
   for (TControl* c : form_.Controls()) {
     ++order;
@@ -87,7 +89,7 @@ std::vector<AccessibleEntry> TForm::AccessPublisher::Entries() const {
       e.z = order;
       if (c == hover) e.state |= STATE_SYSTEM_HOTTRACKED;
       if (c->TabStop()) e.state |= STATE_SYSTEM_FOCUSABLE;
-      if (c == form_.ActiveControl() && focus == form_.Handle()) e.state |= STATE_SYSTEM_FOCUSED;
+      if (c == form_.FocusKeeper().Active() && focus == form_.Handle()) e.state |= STATE_SYSTEM_FOCUSED;
     }
     list.push_back(std::move(e));
   }
@@ -96,13 +98,13 @@ std::vector<AccessibleEntry> TForm::AccessPublisher::Entries() const {
   return list;
 }
 
-void TForm::AccessPublisher::AnnounceFocus() {
+void FormAccessPublisher::AnnounceFocus() {
   if (!form_.HandleAllocated()) return;
   try {
     std::vector<AccessibleEntry> entries = Entries();
     LONG child = 0;
     for (size_t i = 0; i < entries.size(); ++i)
-      if (entries[i].control == form_.ActiveControl()) child = static_cast<LONG>(i + 1);
+      if (entries[i].control == form_.FocusKeeper().Active()) child = static_cast<LONG>(i + 1);
     // The snapshot first, so that a reader asking at once finds the focused state.
     Publish(std::move(entries));
     if (child != 0) NotifyWinEvent(EVENT_OBJECT_FOCUS, form_.Handle(), OBJID_CLIENT, child);
@@ -111,7 +113,7 @@ void TForm::AccessPublisher::AnnounceFocus() {
   }
 }
 
-void TForm::AccessPublisher::Changed() {
+void FormAccessPublisher::Changed() {
   if (!host_ || !form_.HandleAllocated() || publishing_) return;
   try {
     Publish(Entries());
@@ -120,7 +122,7 @@ void TForm::AccessPublisher::Changed() {
   }
 }
 
-void TForm::AccessPublisher::Publish(std::vector<AccessibleEntry> entries) {
+void FormAccessPublisher::Publish(std::vector<AccessibleEntry> entries) {
   // Publishing raises events, which an in-process hook may answer by asking at once.
   if (!host_ || publishing_) return;
   publishing_ = true;
@@ -129,7 +131,7 @@ void TForm::AccessPublisher::Publish(std::vector<AccessibleEntry> entries) {
   host_->Tree().Publish(WideFromGbk(form_.AccessibleName()), state, std::move(entries));
 }
 
-LRESULT TForm::AccessPublisher::Answer(TControl* who, WPARAM wp) {
+LRESULT FormAccessPublisher::Answer(TControl* who, WPARAM wp) {
   try {
     if (!form_.HandleAllocated() || !LoadAccessibleApi()) return 0;
     if (!host_) host_ = std::make_unique<AccessibleHost>(form_.Handle());
@@ -146,7 +148,7 @@ LRESULT TForm::AccessPublisher::Answer(TControl* who, WPARAM wp) {
   }
 }
 
-void TForm::AccessPublisher::RunAction(WPARAM what, LPARAM which) {
+void FormAccessPublisher::RunAction(WPARAM what, LPARAM which) {
   // Asked for before a message box of ours disabled the dialog, and handled by that box's
   // loop: no click could happen now, so nothing does.
   if (!IsWindowEnabled(form_.Handle())) return;

@@ -1,4 +1,4 @@
-// What the form publishes to screen readers. Private to the form's files.
+// What the form publishes to screen readers. Windows-only.
 #pragma once
 
 #include <windows.h>
@@ -15,9 +15,10 @@ namespace forms {
 // states, publishing them, answering WM_GETOBJECT, and running the actions asked for. The
 // host (the COM side, access/) is made when a screen reader first asks and lives with the
 // window.
-class TForm::AccessPublisher {
+// Works on the form through its public calls.
+class FormAccessPublisher {
  public:
-  explicit AccessPublisher(TForm& form) : form_(form) {}
+  explicit FormAccessPublisher(TForm& form) : form_(form) {}
 
   // WM_GETOBJECT(OBJID_CLIENT) for the form itself or one of its windowed controls; 0: let
   // the system answer.

@@ -7,12 +7,14 @@
 
 namespace forms {
 
+namespace {
 // Handlers are looked up by the names the design gives, and every look-up is noted: a
 // registered handler the design never names (its event line lost) fails the reading as much
 // as a name the table lacks.
-class TForm::Reader : public DesignReader {
+class HandlerBinder : public DesignReader {
  public:
-  explicit Reader(TForm& form) : form_(form), bound_(form.handlers_.Entries().size()) {}
+  using Table = base::NameTable<TForm::THandler>;
+  explicit HandlerBinder(const Table& handlers) : handlers_(handlers), bound_(handlers.Entries().size()) {}
   TNotifyEvent NotifyHandler(const std::string& name) override { return Find<TNotifyEvent>(name); }
   TMouseEvent MouseHandler(const std::string& name) override { return Find<TMouseEvent>(name); }
   TMouseMoveEvent MouseMoveHandler(const std::string& name) override { return Find<TMouseMoveEvent>(name); }
@@ -21,7 +23,7 @@ class TForm::Reader : public DesignReader {
 
   // Throws EDesignError naming the first registered handler no event of the design took.
   void CheckEveryHandlerBound() const {
-    const auto& entries = form_.handlers_.Entries();
+    const auto& entries = handlers_.Entries();
     for (std::size_t i = 0; i < entries.size(); ++i)
       if (!bound_[i]) throw EDesignError("handler " + entries[i].first + " is bound to no event of the design");
   }
@@ -29,7 +31,7 @@ class TForm::Reader : public DesignReader {
  private:
   template <class T>
   T Find(const std::string& name) {
-    auto& entries = form_.handlers_.Entries();
+    const auto& entries = handlers_.Entries();
     for (std::size_t i = 0; i < entries.size(); ++i) {
       if (entries[i].first != name) continue;
       const T* handler = std::get_if<T>(&entries[i].second);
@@ -39,11 +41,10 @@ class TForm::Reader : public DesignReader {
     }
     throw EDesignError("no handler " + name + " of the right kind");
   }
-  TForm& form_;
+  const Table& handlers_;
   std::vector<bool> bound_;  // by the handler table's entries, in their order
 };
 
-namespace {
 void ApplyProperty(TComponent& target, const DesignProperty& prop, DesignReader& reader) {
   bool known;
   try {
@@ -56,17 +57,17 @@ void ApplyProperty(TComponent& target, const DesignProperty& prop, DesignReader&
     throw EDesignError("design line " + std::to_string(prop.line) + ": unknown property " + prop.name + " of " +
                        target.Name());
 }
-}  // namespace
-
-void TForm::ReadNode(const DesignNode& node, TWinControl* parent, std::vector<TComponent*>& created, Reader& reader) {
+// Creates the children of `node` on `form`, under `parent`, each noted in `created`.
+void ReadNode(TForm& form, const DesignNode& node, TWinControl* parent, std::vector<TComponent*>& created,
+              DesignReader& reader) {
   for (const DesignNode& child : node.children) {
     ComponentFactory factory = FindComponentClass(child.className);
     if (!factory)
       throw EDesignError("design line " + std::to_string(child.line) + ": unknown class " + child.className);
-    if (FindComponent(child.name))
+    if (form.FindComponent(child.name))
       throw EDesignError("design line " + std::to_string(child.line) + ": duplicate name " + child.name);
-    TComponent* component = factory(this);
-    if (!component || component->Owner() != this)
+    TComponent* component = factory(&form);
+    if (!component || component->Owner() != &form)
       throw EDesignError("factory of " + child.className + " made no component owned by the form");
     component->SetLoading(true);
     component->SetName(child.name);
@@ -76,20 +77,21 @@ void TForm::ReadNode(const DesignNode& node, TWinControl* parent, std::vector<TC
     auto* windowed = dynamic_cast<TWinControl*>(component);
     if (!child.children.empty() && !windowed)
       throw EDesignError("design line " + std::to_string(child.line) + ": " + child.name + " cannot hold controls");
-    ReadNode(child, windowed, created, reader);
+    ReadNode(form, child, windowed, created, reader);
   }
 }
+}  // namespace
 
 void TForm::ReadDesign(const std::string& text) {
   RegisterStandardClasses();
   DesignNode root = ParseDesign(text);
-  Reader reader(*this);
+  HandlerBinder reader(handlers_);
   SetName(root.name);
   for (const DesignProperty& prop : root.properties) ApplyProperty(*this, prop, reader);
   std::vector<TComponent*> created;
-  ReadNode(root, this, created, reader);
+  ReadNode(*this, root, this, created, reader);
   reader.CheckEveryHandlerBound();
-  ScaleForScreen();
+  scaler_->ScaleForScreen();
   for (TComponent* c : created) c->SetLoading(false);
   for (TComponent* c : created) c->Loaded();
   Loaded();
@@ -101,9 +103,9 @@ bool TForm::ReadProperty(const std::string& name, const DesignValue& value, Desi
   if (name == "Caption") {
     SetCaption(value.AsString());
   } else if (name == "ClientWidth") {
-    SetClientSize(value.AsInt(), client_height_);
+    SetClientSize(value.AsInt(), client_.height);
   } else if (name == "ClientHeight") {
-    SetClientSize(client_width_, value.AsInt());
+    SetClientSize(client_.width, value.AsInt());
   } else if (name == "Color") {
     SetColor(ReadColor(value));
   } else if (name == "BorderStyle") {
@@ -111,7 +113,7 @@ bool TForm::ReadProperty(const std::string& name, const DesignValue& value, Desi
                                          {"bsSizeable", bsSizeable}, {"bsDialog", bsDialog},
                                          {"bsToolWindow", bsToolWindow}, {"bsSizeToolWin", bsSizeToolWin}};
     border_style_ = static_cast<TBorderStyle>(ReadNamed(value, kStyles, name));
-    SetClientSize(client_width_, client_height_);
+    SetClientSize(client_.width, client_.height);
   } else if (name == "FormStyle") {
     static const DesignName kStyles[] = {
         {"fsNormal", fsNormal}, {"fsMDIChild", fsMDIChild}, {"fsMDIForm", fsMDIForm}, {"fsStayOnTop", fsStayOnTop}};

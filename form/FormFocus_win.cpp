@@ -11,7 +11,7 @@ namespace {
 TWinControl* Windowed(TControl* control) { return dynamic_cast<TWinControl*>(control); }
 }  // namespace
 
-std::vector<TControl*> TForm::FocusKeeper::TabList() const {
+std::vector<TControl*> FormFocusKeeper::TabList() const {
   // Kept in tab order as it is built, each control after those of the same order before
   // it (what a stable sort gives; std::stable_sort's merging costs the DLL about 2 KB for
   // a handful of controls).
@@ -25,7 +25,7 @@ std::vector<TControl*> TForm::FocusKeeper::TabList() const {
   return list;
 }
 
-void TForm::FocusKeeper::SetActive(TControl* control) {
+void FormFocusKeeper::SetActive(TControl* control) {
   TControl* before = active_;
   active_ = control;
   if (before != control) {
@@ -38,11 +38,11 @@ void TForm::FocusKeeper::SetActive(TControl* control) {
   } else if (GetFocus() != form_.Handle()) {
     ::SetFocus(form_.Handle());  // WM_SETFOCUS announces it
   } else if (before != control) {
-    form_.access_->AnnounceFocus();
+    form_.AccessPublisher().AnnounceFocus();
   }
 }
 
-void TForm::FocusKeeper::ControlFocused(TWinControl* control) {
+void FormFocusKeeper::ControlFocused(TWinControl* control) {
   if (active_ != control) InvalidateCue(active_);
   active_ = control;
   // The system itself raises the focus event for the box's window (a second one of ours
@@ -50,7 +50,7 @@ void TForm::FocusKeeper::ControlFocused(TWinControl* control) {
   form_.AccessibleChanged();
 }
 
-void TForm::FocusKeeper::SelectNext(TControl* from, bool forward) {
+void FormFocusKeeper::SelectNext(TControl* from, bool forward) {
   std::vector<TControl*> list = TabList();
   if (list.empty()) return;
   auto it = std::find(list.begin(), list.end(), from);
@@ -64,7 +64,7 @@ void TForm::FocusKeeper::SelectNext(TControl* from, bool forward) {
   SetActive(list[index]);
 }
 
-void TForm::FocusKeeper::TabFrom(TControl* from, bool forward) {
+void FormFocusKeeper::TabFrom(TControl* from, bool forward) {
   if (cues_hidden_ && form_.HandleAllocated()) {
     // What a dialog does on keyboard navigation: the top-level window clears the flag and
     // tells its windows (WM_UPDATEUISTATE). Where the system does not, the form's own state
@@ -75,7 +75,7 @@ void TForm::FocusKeeper::TabFrom(TControl* from, bool forward) {
   SelectNext(from, forward);
 }
 
-bool TForm::FocusKeeper::FocusActive() {
+bool FormFocusKeeper::FocusActive() {
   std::vector<TControl*> list = TabList();
   TControl* target = nullptr;
   if (active_ && std::find(list.begin(), list.end(), active_) != list.end()) {
@@ -91,7 +91,7 @@ bool TForm::FocusKeeper::FocusActive() {
   return true;
 }
 
-bool TForm::FocusKeeper::KeyDown(UINT msg, WPARAM wp, LPARAM lp) {
+bool FormFocusKeeper::KeyDown(UINT msg, WPARAM wp, LPARAM lp) {
   uint16_t key = static_cast<uint16_t>(wp);
   const TShiftState shift = KeyShift();
   if (form_.OnKeyDown) form_.OnKeyDown(&form_, key, shift);
@@ -110,34 +110,32 @@ bool TForm::FocusKeeper::KeyDown(UINT msg, WPARAM wp, LPARAM lp) {
   return false;
 }
 
-TControl* TForm::FocusKeeper::CueControl() const {
+TControl* FormFocusKeeper::CueControl() const {
   if (cues_hidden_ || !active_ || !form_.HandleAllocated() || GetFocus() != form_.Handle()) return nullptr;
   if (dynamic_cast<const TWinControl*>(active_) || !active_->Visible()) return nullptr;
   return active_;
 }
 
-void TForm::FocusKeeper::InvalidateCue(TControl* control) {
+void FormFocusKeeper::InvalidateCue(TControl* control) {
   if (!control || !form_.HandleAllocated() || Windowed(control)) return;
   RECT r = control->FocusCueRect();
   OffsetRect(&r, control->Left(), control->Top());
   InvalidateRect(form_.Handle(), &r, FALSE);
 }
 
-void TForm::FocusKeeper::WindowFocusChanged(bool gained) {
+void FormFocusKeeper::WindowFocusChanged(bool gained) {
   InvalidateCue(active_);
   // A windowless control has the focus through this window.
-  if (gained && active_ && !Windowed(active_)) form_.access_->AnnounceFocus();
+  if (gained && active_ && !Windowed(active_)) form_.AccessPublisher().AnnounceFocus();
 }
 
-void TForm::FocusKeeper::SetCuesHidden(bool hidden) {
+void FormFocusKeeper::SetCuesHidden(bool hidden) {
   if (hidden == cues_hidden_) return;
   cues_hidden_ = hidden;
   InvalidateCue(active_);
 }
 
-TControl* TForm::ActiveControl() const { return focus_->Active(); }
 void TForm::SetActiveControl(TControl* control) { focus_->SetActive(control); }
-void TForm::SelectNext(TControl* from, bool forward) { focus_->SelectNext(from, forward); }
 void TForm::TabFrom(TControl* from, bool forward) { focus_->TabFrom(from, forward); }
 void TForm::ControlFocused(TWinControl* control) { focus_->ControlFocused(control); }
 

@@ -1,4 +1,4 @@
-// The form's keyboard focus. Private to the form's files.
+// The form's keyboard focus. Windows-only.
 #pragma once
 
 #include <windows.h>
@@ -12,14 +12,20 @@ namespace forms {
 // Keeps the form's keyboard focus: the tab order, the active control (windowed, or
 // windowless through the form's window), the keys of the form's own window and the focus
 // cue, drawn only while the window's keyboard cues are on.
-class TForm::FocusKeeper {
+// A windowless control has the focus through the form's window, which then draws its focus
+// cue (FocusCueRect) while the window's keyboard cues are on (WM_UPDATEUISTATE,
+// UISF_HIDEFOCUS). Works on the form through its public calls.
+class FormFocusKeeper {
  public:
-  explicit FocusKeeper(TForm& form) : form_(form) {}
+  explicit FormFocusKeeper(TForm& form) : form_(form) {}
 
+  // The control that has (or gets on activation) the keyboard focus.
   TControl* Active() const { return active_; }
   void SetActive(TControl* control);
   // A windowed child has just received the keyboard focus.
   void ControlFocused(TWinControl* control);
+  // Moves the focus to the next (or previous) tab stop after `from`, cycling; disabled and
+  // hidden controls are passed over.
   void SelectNext(TControl* from, bool forward);
   // The same for the Tab key: the keyboard is in use, so the cues show from now on.
   void TabFrom(TControl* from, bool forward);

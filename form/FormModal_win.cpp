@@ -63,11 +63,11 @@ TForm* FormOf(TComponent* component) {
 
 void ReportCallbackFailure(TComponent* where, std::exception_ptr failure) noexcept {
   if (TForm* form = FormOf(where)) {
-    form->HandleCallbackFailure(failure);
+    form->ModalRun().Fail(failure);
     return;
   }
   if (const auto* run = static_cast<const RunEntry*>(g_innermost_run.Get())) {
-    run->form->HandleCallbackFailure(failure);
+    run->form->ModalRun().Fail(failure);
     return;
   }
   KeepFailure(failure);
@@ -98,7 +98,7 @@ BOOL CALLBACK DisableTopLevel(HWND hwnd, LPARAM lp) {
 }
 }  // namespace
 
-int TForm::ModalRun::Run() {
+int FormModalRun::Run() {
   // The whole run at the screen's own resolution, whatever the calling thread declares; the
   // thread's own context is back on every way out (the scope ends after the cleanup below).
   DialogDpiScope dialog;
@@ -173,7 +173,7 @@ int TForm::ModalRun::Run() {
   return result_;
 }
 
-void TForm::ModalRun::Close() {
+void FormModalRun::Close() {
   if (running_) {
     result_ = mrCancel;
   } else {
@@ -181,16 +181,15 @@ void TForm::ModalRun::Close() {
   }
 }
 
-void TForm::ModalRun::Fail(std::exception_ptr failure) {
+void FormModalRun::Fail(std::exception_ptr failure) {
   if (!failure_) failure_ = failure;
   result_ = mrCancel;
 }
 
-std::exception_ptr TForm::ModalRun::TakeFailure() { return std::exchange(failure_, nullptr); }
+std::exception_ptr FormModalRun::TakeFailure() { return std::exchange(failure_, nullptr); }
 
 int TForm::ShowModal() { return modal_->Run(); }
 void TForm::SetModalResult(int result) { modal_->SetResult(result); }
 void TForm::Close() { modal_->Close(); }
-void TForm::HandleCallbackFailure(std::exception_ptr failure) { modal_->Fail(failure); }
 
 }  // namespace forms

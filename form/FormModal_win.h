@@ -1,4 +1,4 @@
-// The form's modal run. Private to the form's files.
+// The form's modal run. Windows-only.
 #pragma once
 
 #include <exception>
@@ -10,9 +10,10 @@ namespace forms {
 // Runs the form modally: shown with the thread's other windows disabled, its own message
 // loop until a result, the thread's quit passed on, and a failure caught at a callback
 // rethrown once the run has been cleaned up.
-class TForm::ModalRun {
+// Works on the form through its public calls.
+class FormModalRun {
  public:
-  explicit ModalRun(TForm& form) : form_(form) {}
+  explicit FormModalRun(TForm& form) : form_(form) {}
 
   int Run();
   void SetResult(int result) { result_ = result; }

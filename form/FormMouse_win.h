@@ -1,4 +1,4 @@
-// The form's mouse routing to its windowless controls. Private to the form's files.
+// The form's mouse routing to its windowless controls. Windows-only.
 #pragma once
 
 #include <windows.h>
@@ -14,9 +14,10 @@ namespace forms {
 // Routes the form's mouse input to its windowless controls: hit-tests in reverse paint
 // order, tracks the control under the pointer for enter/leave, holds the capture from a
 // left press to its release, and decides on clicks.
-class TForm::MouseRouter {
+// Works on the form through its public calls.
+class FormMouseRouter {
  public:
-  explicit MouseRouter(TForm& form) : form_(form) {}
+  explicit FormMouseRouter(TForm& form) : form_(form) {}
 
   void Forget(TControl* c) {
     if (hover_ == c) hover_ = nullptr;

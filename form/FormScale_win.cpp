@@ -36,7 +36,7 @@ void EachControl(const TWinControl& parent, const Visit& visit) {
 }
 }  // namespace
 
-void TForm::Scaler::ScaleForScreen() {
+void FormScaler::ScaleForScreen() {
   int ppi;
   {
     DialogDpiScope dialog;
@@ -45,24 +45,24 @@ void TForm::Scaler::ScaleForScreen() {
   ScaleForPixelsPerInch(ppi);
 }
 
-void TForm::Scaler::KeepDesignGeometry() {
+void FormScaler::KeepDesignGeometry() {
   DesignGeometry& g = design_geometry_;
   g.controls.clear();
   g.font_height = form_.Font().Height();
-  g.client_width = form_.client_width_;
-  g.client_height = form_.client_height_;
+  g.client_width = client_.width;
+  g.client_height = client_.height;
   EachControl(form_, [&](TControl& c) {
     g.controls.push_back({&c, c.Left(), c.Top(), c.Width(), c.Height(), c.Font().Height()});
   });
   g.kept = true;
 }
 
-void TForm::Scaler::RestoreDesignGeometry() {
+void FormScaler::RestoreDesignGeometry() {
   const DesignGeometry& g = design_geometry_;
   // The form's font first: the children that follow it measure again with it.
   form_.Font().SetHeight(g.font_height);
-  form_.client_width_ = g.client_width;
-  form_.client_height_ = g.client_height;
+  client_.width = g.client_width;
+  client_.height = g.client_height;
   EachControl(form_, [&](TControl& c) {
     for (const DesignPlace& p : g.controls) {
       if (p.control != &c) continue;
@@ -74,7 +74,7 @@ void TForm::Scaler::RestoreDesignGeometry() {
   scale_num_ = scale_den_ = 1;
 }
 
-void TForm::Scaler::ScaleForPixelsPerInch(int ppi) {
+void FormScaler::ScaleForPixelsPerInch(int ppi) {
   // Text measured as the dialog's own windows measure it.
   DialogDpiScope dialog;
   if (design_geometry_.kept) {
@@ -88,14 +88,14 @@ void TForm::Scaler::ScaleForPixelsPerInch(int ppi) {
   pixels_per_inch_ = ppi;
 }
 
-SIZE TForm::Scaler::WindowSizeAt(int ppi) const {
+SIZE FormScaler::WindowSizeAt(int ppi) const {
   DialogDpiScope dialog;
   const bool kept = design_geometry_.kept;
   TFont font;
   font.Assign(form_.Font());
   if (kept) font.SetHeight(design_geometry_.font_height);
-  int width = kept ? design_geometry_.client_width : form_.client_width_;
-  int height = kept ? design_geometry_.client_height : form_.client_height_;
+  int width = kept ? design_geometry_.client_width : client_.width;
+  int height = kept ? design_geometry_.client_height : client_.height;
   // Not kept means never scaled: the size is still the design's.
   if (ppi > 0 && ppi != design_ppi_) font.SetHeight(MulDiv(font.Height(), ppi, design_ppi_));
   const int textHeight = TextHeightOf(font);
@@ -107,12 +107,12 @@ SIZE TForm::Scaler::WindowSizeAt(int ppi) const {
   return SIZE{width + extra.cx, height + extra.cy};
 }
 
-void TForm::Scaler::Rescale(int ppi, const RECT* suggested) {
+void FormScaler::Rescale(int ppi, const RECT* suggested) {
   if (ppi <= 0) return;
   DialogDpiScope dialog;
   ScaleForPixelsPerInch(ppi);
   // At the design's own scale no ScaleBy has set the size.
-  form_.SetClientSize(form_.client_width_, form_.client_height_);
+  form_.SetClientSize(client_.width, client_.height);
   EachControl(form_, [](TControl& c) { c.DispatchScaleChanged(); });
   form_.DispatchScaleChanged();
   if (suggested)
@@ -122,22 +122,16 @@ void TForm::Scaler::Rescale(int ppi, const RECT* suggested) {
     RedrawWindow(form_.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
-void TForm::Scaler::ScaleBy(int num, int den) {
+void FormScaler::ScaleBy(int num, int den) {
   if (num == den || den == 0) return;
   ScaleChildren(form_, num, den);
-  form_.SetClientSize(MulDiv(form_.client_width_, num, den), MulDiv(form_.client_height_, num, den));
+  form_.SetClientSize(MulDiv(client_.width, num, den), MulDiv(client_.height, num, den));
   scale_num_ *= num;
   scale_den_ *= den;
   const int common = std::gcd(scale_num_, scale_den_);
   if (common > 1) scale_num_ /= common, scale_den_ /= common;
 }
 
-void TForm::ScaleForScreen() { scaler_->ScaleForScreen(); }
-void TForm::ScaleForPixelsPerInch(int ppi) { scaler_->ScaleForPixelsPerInch(ppi); }
-void TForm::RescaleForPixelsPerInch(int ppi, const RECT* suggested) { scaler_->Rescale(ppi, suggested); }
-int TForm::PixelsPerInch() const { return scaler_->PixelsPerInch(); }
-SIZE TForm::WindowSizeAt(int ppi) const { return scaler_->WindowSizeAt(ppi); }
-void TForm::ScaleBy(int num, int den) { scaler_->ScaleBy(num, den); }
 int TForm::ScaleNumerator() const { return scaler_->Numerator(); }
 int TForm::ScaleDenominator() const { return scaler_->Denominator(); }
 

@@ -25,11 +25,11 @@ constexpr UINT kGetDpiScaledSizeMessage = 0x02E4;
 
 TForm::TForm(TComponent* owner)
     : TWinControl(owner),
-      mouse_(std::make_unique<MouseRouter>(*this)),
-      focus_(std::make_unique<FocusKeeper>(*this)),
-      scaler_(std::make_unique<Scaler>(*this)),
-      modal_(std::make_unique<ModalRun>(*this)),
-      access_(std::make_unique<AccessPublisher>(*this)) {
+      mouse_(std::make_unique<FormMouseRouter>(*this)),
+      focus_(std::make_unique<FormFocusKeeper>(*this)),
+      scaler_(std::make_unique<FormScaler>(*this, client_)),
+      modal_(std::make_unique<FormModalRun>(*this)),
+      access_(std::make_unique<FormAccessPublisher>(*this)) {
   SetClientSize(320, 240);
 }
 
@@ -96,8 +96,8 @@ void TForm::SetClientSize(int width, int height) {
 
 void TForm::SetBounds(int left, int top, int width, int height) {
   SIZE extra = FrameExtra();
-  client_width_ = std::max(0, width - static_cast<int>(extra.cx));
-  client_height_ = std::max(0, height - static_cast<int>(extra.cy));
+  client_.width = std::max(0, width - static_cast<int>(extra.cx));
+  client_.height = std::max(0, height - static_cast<int>(extra.cy));
   TControl::SetBounds(left, top, width, height);
   if (HandleAllocated()) SetWindowPos(Handle(), nullptr, Left(), Top(), Width(), Height(), SWP_NOZORDER | SWP_NOACTIVATE);
   Realign();
@@ -105,7 +105,7 @@ void TForm::SetBounds(int left, int top, int width, int height) {
 
 void TForm::Realign() {
   for (TControl* c : std::vector<TControl*>(Controls()))
-    if (c->Align() == alClient) c->SetBounds(0, 0, client_width_, client_height_);
+    if (c->Align() == alClient) c->SetBounds(0, 0, client_.width, client_.height);
 }
 
 HWND TForm::CreateWindowHandle(HWND) {
@@ -131,7 +131,7 @@ void TForm::HandleCreated() {
   SystemParametersInfoW(SPI_GETKEYBOARDCUES, 0, &cuesAlways, 0);
   SendMessageW(h, WM_CHANGEUISTATE, MAKEWPARAM(cuesAlways ? UIS_CLEAR : UIS_SET, UISF_HIDEFOCUS), 0);
   focus_->SetCuesHidden(!cuesAlways);
-  ReadSystemLook(false);
+  look_.ReadSystemSetting();
   if (transparent_color_) {
     SetWindowLongA(h, GWL_EXSTYLE, GetWindowLongA(h, GWL_EXSTYLE) | WS_EX_LAYERED);
     SetLayeredWindowAttributes(h, ColorToRGB(transparent_color_value_), 0, LWA_COLORKEY);
@@ -144,8 +144,6 @@ void TForm::HandleDestroying() {
   // Screen readers holding our objects get errors from now on, never a dead control.
   access_->CutOff();
 }
-
-TControl* TForm::HoveredControl() const { return mouse_ ? mouse_->Hover() : nullptr; }
 
 void TForm::ControlRemoved(TControl* control) {
   if (mouse_) mouse_->Forget(control);
@@ -198,7 +196,7 @@ LRESULT TForm::HandleMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       break;
     case WM_PAINT: {
       PaintScope ps(h);
-      Paint(ps.dc(), ps.area());
+      look_.PaintForm(ps.dc(), ps.area(), Controls(), color_, focus_->CueControl());
       return 0;
     }
     case WM_ERASEBKGND:
@@ -250,13 +248,13 @@ LRESULT TForm::HandleMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       }
       break;  // the system keeps the window's own state and tells the children
     case WM_SETTINGCHANGE:
-      if (wp == SPI_SETHIGHCONTRAST) ReadSystemLook(true);
+      if (wp == SPI_SETHIGHCONTRAST) look_.ReadSystemSetting(h);
       break;
     case WM_SYSCOLORCHANGE:
-      ReadSystemLook(true);
+      look_.ReadSystemSetting(h);
       break;
     case WM_CTLCOLOREDIT:
-      if (const LRESULT brush = BoxColors(reinterpret_cast<HDC>(wp))) return brush;
+      if (const HBRUSH brush = look_.BoxColors(reinterpret_cast<HDC>(wp))) return reinterpret_cast<LRESULT>(brush);
       break;
     case WM_CLOSE:
       Close();
@@ -268,13 +266,13 @@ LRESULT TForm::HandleMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case kDpiChangedMessage:
       // The screen's resolution changed, or the window reached a monitor of another one:
       // laid out anew for it, in the rectangle the system suggests.
-      RescaleForPixelsPerInch(HIWORD(wp), reinterpret_cast<const RECT*>(lp));
+      scaler_->Rescale(HIWORD(wp), reinterpret_cast<const RECT*>(lp));
       return 0;
     case kGetDpiScaledSizeMessage:
       // Asked before a change: the size the window takes at the new resolution, so the
       // suggested rectangle fits it.
       if (lp) {
-        *reinterpret_cast<SIZE*>(lp) = WindowSizeAt(static_cast<int>(wp));
+        *reinterpret_cast<SIZE*>(lp) = scaler_->WindowSizeAt(static_cast<int>(wp));
         return TRUE;
       }
       break;

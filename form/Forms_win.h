@@ -1,12 +1,12 @@
 // The top-level form: the native window, its windowless controls, the stored design it is
-// built from, showing, and the modal run. Also brings in the standard controls a design may
+// built from and showing; its parts (scaling, focus, mouse, the modal run, accessibility)
+// have their own files and classes, each reached through the form. Also brings in the standard controls a design may
 // name (StdCtrls_win.h, ExtCtrls_win.h). Windows-only.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
-#include <exception>
 #include <memory>
 #include <string>
 #include <variant>
@@ -21,8 +21,6 @@
 
 namespace forms {
 
-struct DesignNode;
-
 enum TBorderStyle : uint8_t { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 enum TFormStyle : uint8_t { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
 enum TPosition : uint8_t {
@@ -32,6 +30,17 @@ enum TPosition : uint8_t {
 
 // Modal results.
 constexpr int mrNone = 0, mrCancel = 2;
+
+class FormScaler;
+class FormFocusKeeper;
+class FormMouseRouter;
+class FormModalRun;
+class FormAccessPublisher;
+
+// The client area's size, which the form hands to its scaler to keep.
+struct FormClientSize {
+  int width = 0, height = 0;
+};
 
 // The top-level window. A subclass registers its handlers, then reads its design text
 // (however the caller stores it: a resource of this library, or text in tests), then looks
@@ -55,11 +64,13 @@ class TForm : public TWinControl, public TFormSite {
   const std::string& Caption() const { return caption_; }
   void SetCaption(const std::string& caption);
 
-  int ClientWidth() const override { return client_width_; }
-  int ClientHeight() const override { return client_height_; }
+  int ClientWidth() const override { return client_.width; }
+  int ClientHeight() const override { return client_.height; }
   void SetClientSize(int width, int height);
   // Window bounds (the frame included); the client size follows.
   void SetBounds(int left, int top, int width, int height) override;
+  // The frame's width and height around the client area, for the form's border style.
+  SIZE FrameExtra() const;
   TColor Color() const { return color_; }
   void SetColor(TColor color);
   bool TransparentColor() const override { return transparent_color_; }
@@ -73,21 +84,22 @@ class TForm : public TWinControl, public TFormSite {
 
   // Runs the form modally on the calling thread and returns the modal result. A failure
   // inside a handler ends the run with mrCancel and is rethrown here once the run has been
-  // cleaned up (windows re-enabled).
+  // cleaned up (windows re-enabled). The run itself is ModalRun()'s.
   int ShowModal();
   void SetModalResult(int result);
   // Asks the form to close: inside a modal run, ends it with mrCancel.
   void Close();
 
-  // The control that has (or gets on activation) the keyboard focus. A windowless one has it
-  // through the form's window, which then draws its focus cue (FocusCueRect) while the
-  // window's keyboard cues are on (WM_UPDATEUISTATE, UISF_HIDEFOCUS).
-  TControl* ActiveControl() const;
+  // The form's parts, for the callers that need one.
+  FormScaler& Scaler() { return *scaler_; }                       // FormScale_win.h
+  FormFocusKeeper& FocusKeeper() { return *focus_; }              // FormFocus_win.h
+  const FormMouseRouter& MouseRouter() const { return *mouse_; }  // FormMouse_win.h
+  FormModalRun& ModalRun() { return *modal_; }                    // FormModal_win.h
+  FormAccessPublisher& AccessPublisher() { return *access_; }     // FormAccessibility_win.h
+
+  // The control that has (or gets on activation) the keyboard focus: FocusKeeper()'s.
   void SetActiveControl(TControl* control) override;
-  // Moves the focus to the next (or previous) tab stop after `from`, cycling; disabled and
-  // hidden controls are passed over.
-  void SelectNext(TControl* from, bool forward);
-  // The same for the Tab key: the keyboard is in use, so the keyboard cues show from now on.
+  // Tab or Shift+Tab: the keyboard is in use, so the keyboard cues show from now on.
   void TabFrom(TControl* from, bool forward) override;
 
   TNotifyEvent OnShow;
@@ -104,7 +116,7 @@ class TForm : public TWinControl, public TFormSite {
 
   // Reads a design (see Design_win.h) into this form: its root properties apply to the form,
   // child objects are created through the class registry, owned by and parented to the
-  // form. Then scales for the screen (see ScaleForScreen). Throws EDesignError.
+  // form. Then scales for the screen (FormScaler::ScaleForScreen). Throws EDesignError.
   void ReadDesign(const std::string& text);
 
   // The child component named `name`, of type T; throws EDesignError when missing or of
@@ -116,28 +128,6 @@ class TForm : public TWinControl, public TFormSite {
     return found;
   }
 
-  // Scales fonts when the screen's resolution is not the design's (PixelsPerInch, 96 when
-  // not given), then every position, size and font height by (text height of the form
-  // font) / the design's TextHeight (13 when not given) when these differ. The resolution
-  // is the primary monitor's (where the form is centred) as the dialog's own windows see it
-  // (window/DpiContext_win.h), whatever the calling thread declares. Called by ReadDesign.
-  void ScaleForScreen();
-  // The same for a screen of `ppi` dots per inch, from the design's own positions, sizes and
-  // fonts (as they were before the first scaling): the form then is what it would be had it
-  // been read on that screen.
-  void ScaleForPixelsPerInch(int ppi);
-  // The one entry point of a change of resolution while the form is up (WM_DPICHANGED):
-  // scales anew for `ppi` (ScaleForPixelsPerInch), tells every control and then the form
-  // (TControl::ScaleChanged), takes `suggested` (screen coordinates, the frame included)
-  // as the window's bounds when given, and repaints everything.
-  void RescaleForPixelsPerInch(int ppi, const RECT* suggested);
-  // The resolution the form is scaled for now (0 before the first scaling).
-  int PixelsPerInch() const;
-  // The window's size (the frame included) once scaled for `ppi`, without scaling anything:
-  // what WM_GETDPISCALEDSIZE answers.
-  SIZE WindowSizeAt(int ppi) const;
-  // Multiplies positions, sizes and font heights of the form and its controls by num/den.
-  void ScaleBy(int num, int den);
   // The factor the form has been scaled by so far, as a reduced fraction (1/1 when the
   // screen matched the design): what pictures drawn for the design's size must follow.
   int ScaleNumerator() const override;
@@ -148,8 +138,6 @@ class TForm : public TWinControl, public TFormSite {
   // Internal: the form's window's messages (see WindowProcedure_win.h).
   LRESULT WindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   LRESULT WindowDestroyed(HWND hwnd, WPARAM wp, LPARAM lp);
-  // Internal: stores a failure caught at a system callback and ends the modal run.
-  void HandleCallbackFailure(std::exception_ptr failure);
   // Internal: a windowed child has just received the keyboard focus.
   void ControlFocused(TWinControl* control) override;
 
@@ -159,7 +147,7 @@ class TForm : public TWinControl, public TFormSite {
   // contrast as a caption; the controls on it take the caption's text colour.
   void SetTitleBandHeight(int height) { look_.SetTitleBandHeight(height); }
 
-  // Accessibility (FormAccessibility_win.cpp). Answers WM_GETOBJECT(OBJID_CLIENT) for the
+  // Accessibility (FormAccessPublisher's). Answers WM_GETOBJECT(OBJID_CLIENT) for the
   // form itself or for one of its windowed controls (`who`); 0: let the system answer.
   LRESULT AnswerAccessibleObject(TControl* who, WPARAM wp) override;
   // Something screen readers see may have changed: publishes it again, once one has asked.
@@ -173,28 +161,11 @@ class TForm : public TWinControl, public TFormSite {
   std::string AccessibleText() const override { return caption_; }
 
  private:
-  class Reader;
-  class MouseRouter;
-  class FocusKeeper;
-  class Scaler;
-  class ModalRun;
-  class AccessPublisher;
-  friend class Reader;
-
   LRESULT HandleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   DWORD WindowStyle() const;
   DWORD WindowExStyle() const;
-  SIZE FrameExtra() const;
   void Realign();
-  void Paint(HDC dc, const RECT& area);
-  // Reads the high-contrast setting; `repaint`: draws the window and its boxes anew in it.
-  void ReadSystemLook(bool repaint);
-  // The colours of its edit boxes (WM_CTLCOLOREDIT) when the look has its own (high
-  // contrast: the system's, never the colour key); else 0.
-  LRESULT BoxColors(HDC dc);
   void PlaceOnScreen();
-  void ReadNode(const DesignNode& node, TWinControl* parent, std::vector<TComponent*>& created, Reader& reader);
-  TControl* HoveredControl() const;  // the windowless control under the pointer, if any
 
   std::string caption_;
   TColor color_ = clBtnFace;
@@ -203,21 +174,19 @@ class TForm : public TWinControl, public TFormSite {
   TPosition position_ = poDefaultPosOnly;
   bool transparent_color_ = false;
   TColor transparent_color_value_ = clBlack;
-  int client_width_ = 0, client_height_ = 0;
+  FormClientSize client_;
   bool placed_ = false;       // Position is applied at the first show only
   WindowClassRef class_ref_;  // the window's reference on its class
 
   TFormLook look_{this};
-  UniqueBrush box_brush_;       // the boxes' background in high contrast
-  COLORREF box_brush_color_ = 0;
 
   base::NameTable<THandler> handlers_;
 
-  std::unique_ptr<MouseRouter> mouse_;  // mouse routing (FormMouse_win.h)
-  std::unique_ptr<FocusKeeper> focus_;  // focus and keyboard (FormFocus_win.h)
-  std::unique_ptr<Scaler> scaler_;      // design geometry and scaling (FormScale_win.h)
-  std::unique_ptr<ModalRun> modal_;     // the modal run (FormModal_win.h)
-  std::unique_ptr<AccessPublisher> access_;  // what screen readers are told (FormAccessibility_win.h)
+  std::unique_ptr<FormMouseRouter> mouse_;      // mouse routing
+  std::unique_ptr<FormFocusKeeper> focus_;      // focus and keyboard
+  std::unique_ptr<FormScaler> scaler_;          // design geometry and scaling
+  std::unique_ptr<FormModalRun> modal_;         // the modal run
+  std::unique_ptr<FormAccessPublisher> access_;  // what screen readers are told
 };
 
 // Registers the toolkit's own design classes (TRzEdit, TRzLabel, TbsSkinTextLabel, TImage,

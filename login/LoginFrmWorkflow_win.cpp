@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "form/FormScale_win.h"
 #include "login/FieldTrace_win.h"
 #include "login/LoginFrmMain.h"
 #include "login/LoginRules.h"
@@ -64,7 +65,7 @@ void TLoginFrm::EndBy(const char* how) {
 }
 
 void TLoginFrm::FormShow(forms::TObject* /*Sender*/) {
-  fieldtrace::DialogShown(Width(), Height(), PixelsPerInch());
+  fieldtrace::DialogShown(Width(), Height(), Scaler().PixelsPerInch());
   tmr1->SetEnabled(true);
 }
 

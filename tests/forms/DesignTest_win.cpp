@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "design/DesignParser.h"
+#include "form/FormScale_win.h"
 #include "FormsTestSupport_win.h"
 #include "ImportSlot_win.h"
 
@@ -294,12 +295,12 @@ TEST(DesignRead, TheScaleFactorAccumulatesAcrossScalings) {
   if (form.ScaleNumerator() != form.ScaleDenominator()) GTEST_SKIP() << "screen is not 96 dpi";
   EXPECT_EQ(form.ScaleNumerator(), 1);
   EXPECT_EQ(form.ScaleDenominator(), 1);
-  form.ScaleBy(3, 2);
-  form.ScaleBy(4, 3);
+  form.Scaler().ScaleBy(3, 2);
+  form.Scaler().ScaleBy(4, 3);
   EXPECT_EQ(form.ClientWidth(), 240);
   EXPECT_EQ(form.ScaleNumerator(), 2);
   EXPECT_EQ(form.ScaleDenominator(), 1);
-  form.ScaleBy(5, 5);  // no change at all
+  form.Scaler().ScaleBy(5, 5);  // no change at all
   EXPECT_EQ(form.ScaleNumerator(), 2);
   EXPECT_EQ(form.ScaleDenominator(), 1);
 }

@@ -10,6 +10,7 @@
 #include "FailingAllocations.h"
 #include "FormsTestSupport_win.h"
 #include "HighContrast_win.h"
+#include "form/FormFocus_win.h"
 #include "window/WindowProcedure_win.h"
 
 #include <imm.h>
@@ -380,7 +381,7 @@ TEST_F(ShownForm, FocusStartsAtTheFirstTabStopAndTabCycles) {
   EXPECT_TRUE(WaitUntil([&] { return GetFocus() == first->Handle(); }));
   qztest::PressChord({VK_SHIFT, VK_TAB});
   EXPECT_TRUE(WaitUntil([&] { return GetFocus() == second->Handle(); }));
-  EXPECT_EQ(form->ActiveControl(), second);
+  EXPECT_EQ(form->FocusKeeper().Active(), second);
 
   // Re-activation gives the focus back to the box that had it.
   HWND other = CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
@@ -404,7 +405,7 @@ TEST_F(ShownForm, WindowlessTabStopsTakeTheFocusAndClickOnEnterOrSpace) {
   ASSERT_TRUE(WaitUntil([&] { return GetFocus() == first->Handle(); }));
   auto focusOn = [&](TControl* c) {
     auto* w = dynamic_cast<TWinControl*>(c);
-    return WaitUntil([&] { return form->ActiveControl() == c && GetFocus() == (w ? w->Handle() : form->Handle()); });
+    return WaitUntil([&] { return form->FocusKeeper().Active() == c && GetFocus() == (w ? w->Handle() : form->Handle()); });
   };
   struct Step {
     std::initializer_list<WORD> keys;
