@@ -171,9 +171,4 @@ void FormAccessPublisher::RunAction(WPARAM what, LPARAM which) {
     control->DoDefaultAction();
 }
 
-LRESULT TForm::AnswerAccessibleObject(TControl* who, WPARAM wp) { return access_->Answer(who, wp); }
-void TForm::AccessibleChanged() {
-  if (access_) access_->Changed();
-}
-
 }  // namespace forms

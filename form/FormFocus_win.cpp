@@ -135,8 +135,4 @@ void FormFocusKeeper::SetCuesHidden(bool hidden) {
   InvalidateCue(active_);
 }
 
-void TForm::SetActiveControl(TControl* control) { focus_->SetActive(control); }
-void TForm::TabFrom(TControl* from, bool forward) { focus_->TabFrom(from, forward); }
-void TForm::ControlFocused(TWinControl* control) { focus_->ControlFocused(control); }
-
 }  // namespace forms

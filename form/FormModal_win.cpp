@@ -77,7 +77,6 @@ namespace application {
 bool Terminated() { return g_terminated.load(); }
 }  // namespace application
 
-
 namespace {
 // A window this library made (a form, its boxes, a timer's window).
 bool OwnWindow(HWND hwnd) {
@@ -187,9 +186,5 @@ void FormModalRun::Fail(std::exception_ptr failure) {
 }
 
 std::exception_ptr FormModalRun::TakeFailure() { return std::exchange(failure_, nullptr); }
-
-int TForm::ShowModal() { return modal_->Run(); }
-void TForm::SetModalResult(int result) { modal_->SetResult(result); }
-void TForm::Close() { modal_->Close(); }
 
 }  // namespace forms

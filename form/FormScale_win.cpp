@@ -132,7 +132,4 @@ void FormScaler::ScaleBy(int num, int den) {
   if (common > 1) scale_num_ /= common, scale_den_ /= common;
 }
 
-int TForm::ScaleNumerator() const { return scaler_->Numerator(); }
-int TForm::ScaleDenominator() const { return scaler_->Denominator(); }
-
 }  // namespace forms

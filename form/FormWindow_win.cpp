@@ -1,4 +1,5 @@
-// The form's window: its creation, styles, placement, showing, and its window procedure.
+// The form's window: its creation, styles, placement, showing, its window procedure, and
+// the calls it hands to its parts.
 #include "form/Forms_win.h"
 
 #include <algorithm>
@@ -181,8 +182,6 @@ void TForm::Hide() {
   if (HandleAllocated()) ShowWindow(Handle(), SW_HIDE);
 }
 
-
-
 LRESULT TForm::WindowMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   const LRESULT result = HandleMessage(h, msg, wp, lp);
   AccessibleChanged();  // the message may have changed what a screen reader sees
@@ -284,5 +283,19 @@ LRESULT TForm::HandleMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   }
   return DefWindowProcW(h, msg, wp, lp);
 }
+
+// What the controls' site and the modal run ask, handed to the part that does it.
+LRESULT TForm::AnswerAccessibleObject(TControl* who, WPARAM wp) { return access_->Answer(who, wp); }
+void TForm::AccessibleChanged() {
+  if (access_) access_->Changed();
+}
+void TForm::SetActiveControl(TControl* control) { focus_->SetActive(control); }
+void TForm::TabFrom(TControl* from, bool forward) { focus_->TabFrom(from, forward); }
+void TForm::ControlFocused(TWinControl* control) { focus_->ControlFocused(control); }
+int TForm::ShowModal() { return modal_->Run(); }
+void TForm::SetModalResult(int result) { modal_->SetResult(result); }
+void TForm::Close() { modal_->Close(); }
+int TForm::ScaleNumerator() const { return scaler_->Numerator(); }
+int TForm::ScaleDenominator() const { return scaler_->Denominator(); }
 
 }  // namespace forms
