@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <initializer_list>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace forms {
 
 // ---- DesignValue ------------------------------------------------------------------------
@@ -84,6 +88,26 @@ struct HexRun {
   uint8_t* next;
 };
 [[gnu::noinline]] HexRun HexPairs(const unsigned char* p, const unsigned char* end, uint8_t* next) {
+#if defined(__SSE2__)
+  // Sixteen digits a step while all sixteen are digits: each turned to its value, then each
+  // pair's high and low halves joined into a byte.
+  const __m128i zeroBelow = _mm_set1_epi8('0' - 1), nineAbove = _mm_set1_epi8('9' + 1);
+  const __m128i aBelow = _mm_set1_epi8('a' - 1), fAbove = _mm_set1_epi8('f' + 1);
+  const __m128i lowerCase = _mm_set1_epi8(0x20), lowByte = _mm_set1_epi16(0x00FF);
+  while (end - p >= 16) {
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i lower = _mm_or_si128(c, lowerCase);
+    const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(c, zeroBelow), _mm_cmplt_epi8(c, nineAbove));
+    const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(lower, aBelow), _mm_cmplt_epi8(lower, fAbove));
+    if (_mm_movemask_epi8(_mm_or_si128(digit, letter)) != 0xFFFF) break;
+    const __m128i value = _mm_or_si128(_mm_and_si128(digit, _mm_sub_epi8(c, _mm_set1_epi8('0'))),
+                                       _mm_andnot_si128(digit, _mm_sub_epi8(lower, _mm_set1_epi8('a' - 10))));
+    const __m128i bytes = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(value, lowByte), 4), _mm_srli_epi16(value, 8));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(next), _mm_packus_epi16(bytes, bytes));
+    next += 8;
+    p += 16;
+  }
+#endif
   while (end - p >= 2) {
     const uint8_t high = kHexClass.of[p[0]], low = kHexClass.of[p[1]];
     if ((high | low) >= 16) break;

@@ -118,6 +118,12 @@ TEST(DesignParse, BinaryDataPairsDigitsAcrossBlanksAndLines) {
       {"{0\n    A}", {0x0A}},
       {"{0A0b\n\n  ff }", {0x0A, 0x0B, 0xFF}},
       {"{0A1 B2C}", {0x0A, 0x1B, 0x2C}},
+      // Long runs, as a picture's lines are: whole steps of sixteen digits, then the rest.
+      {"{00112233445566778899AABBCCDDEEFFaabbccddeeff0123456789abcdefABCDEF01\n  FE}",
+       {0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF, 0xAA,
+        0xBB, 0xCC, 0xDD, 0xEE, 0xFF, 0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF, 0xAB, 0xCD, 0xEF, 0x01, 0xFE}},
+      {"{0123456789ABCDE F0123456789abcdef}", {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF, 0x01, 0x23, 0x45,
+                                               0x67, 0x89, 0xAB, 0xCD, 0xEF}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.data);
@@ -143,6 +149,10 @@ TEST(DesignParse, MalformedTextFailsWithItsLine) {
       {"object F: TF\n  A = {0A\n  0}\nend\n", "line 3"},     // odd hex digits, a line on
       {"object F: TF\n  A = {0A\n  G0}\nend\n", "line 3"},    // bad hex digit, a line on
       {"object F: TF\n  A = {0A\n 0B", "line 3"},             // binary data without its brace
+      {"object F: TF\n  A = {00112233445566778899aabbccddeeff\n  0011223344G566778899aabbccddeeff}\nend\n",
+       "line 3"},                                              // a bad digit inside a long run
+      {"object F: TF\n  A = {00112233445566778899aabbccddeeff\n  00112233445566778899aabbccddee\x80" "f}\nend\n",
+       "line 3"},                                              // a byte past ASCII inside a long run
       {"object F: TF\n  A =\nend\n", "line 2"},              // value missing
       {"object F: TF\n  A = 'a' +\n  B = 1\nend\n", "line 3"},  // '+' without a string
       {"object F: TF\nend\nobject G: TG\nend\n", "line 3"},  // text after the root
