@@ -4,8 +4,10 @@
 // zlib's inflater under zlib's names (runtime/ZlibChecksums.cpp), and the PNG decoder keeps
 // its data's Adler-32 with them. Header-only, so the tests compare them with zlib's own.
 // Long runs take the processor's vector instructions where it has them (carry-less multiply
-// for CRC-32, SSE2 for Adler-32), asked of the processor at each long run: the 32-bit build
-// may not assume them, and nothing is kept between calls.
+// for CRC-32, SSE2 for Adler-32), asked of the processor at each such run: the 32-bit build
+// may not assume them, and nothing is kept between calls. The question (cpuid) is trapped by
+// a hypervisor at microseconds each, so only runs of 16 KiB and more ask it: the packed
+// design's 350 KB and large pictures, not every small PNG chunk.
 // Portable.
 #pragma once
 
@@ -126,7 +128,7 @@ inline std::uint32_t Crc32(std::uint32_t crc, const unsigned char* bytes, std::s
   crc = ~crc;
 #if defined(QZ_CHECKSUMS_X86)
   // A long run (the packed design's 350 KB) folded: the whole 16-byte blocks, the rest below.
-  constexpr std::size_t kFoldedFrom = 1024;
+  constexpr std::size_t kFoldedFrom = 16 * 1024;
   if (size >= kFoldedFrom && detail::CanFoldCrc()) {
     const std::size_t folded = size & ~static_cast<std::size_t>(15);
     crc = detail::Crc32Folded(crc, bytes, folded);
@@ -143,18 +145,23 @@ constexpr std::uint32_t kAdlerBase = 65521;
 // The most bytes whose sums fit 32 bits before they are reduced (zlib's NMAX).
 constexpr std::size_t kAdlerRun = 5552;
 
-inline void Adler32Bytes(std::uint32_t& a, std::uint32_t& b, const unsigned char* bytes, std::size_t size) {
-  while (size > 0) {
-    const std::size_t run = size < kAdlerRun ? size : kAdlerRun;
-    for (std::size_t i = 0; i < run; ++i) {
-      a += bytes[i];
+inline void Adler32Bytes(std::uint32_t& aSum, std::uint32_t& bSum, const unsigned char* bytes, std::size_t size) {
+  // The sums in locals (through the references, each byte read might alias them and they
+  // would go to memory at every byte), and the inner loop down to a pointer and its stop,
+  // so the 32-bit build keeps all it needs in registers.
+  std::uint32_t a = aSum, b = bSum;
+  const unsigned char* const last = bytes + size;
+  while (bytes != last) {
+    const unsigned char* const stop = bytes + std::min<std::size_t>(static_cast<std::size_t>(last - bytes), kAdlerRun);
+    for (; bytes != stop; ++bytes) {
+      a += *bytes;
       b += a;
     }
     a %= kAdlerBase;
     b %= kAdlerBase;
-    bytes += run;
-    size -= run;
   }
+  aSum = a;
+  bSum = b;
 }
 
 #if defined(QZ_CHECKSUMS_X86)
@@ -210,7 +217,11 @@ inline std::uint32_t Adler32(std::uint32_t adler, const unsigned char* bytes, st
   if (!bytes) return 1;
   std::uint32_t a = adler & 0xFFFF, b = adler >> 16;
 #if defined(QZ_CHECKSUMS_X86)
-  constexpr std::size_t kBlocksFrom = 64;
+#if defined(__SSE2__)
+  constexpr std::size_t kBlocksFrom = 16;  // nothing to ask: the build assumes SSE2
+#else
+  constexpr std::size_t kBlocksFrom = 16 * 1024;
+#endif
   if (size >= kBlocksFrom && detail::HasSse2()) detail::Adler32Blocks(a, b, bytes, size);
 #endif
   detail::Adler32Bytes(a, b, bytes, size);

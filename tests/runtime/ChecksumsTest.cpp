@@ -34,9 +34,10 @@ std::vector<Case> Cases() {
     mixed.bytes.push_back(static_cast<unsigned char>(x >> 16));
   }
   cases.push_back(mixed);
-  // Around the lengths where CRC-32 changes its way: the folded whole blocks of 16 (from
-  // 1024 bytes, 64 a step then 16) and the table's rest of up to 15 bytes.
-  for (std::size_t size : {1023, 1024, 1025, 1039, 1040, 1087, 4095, 4096, 4111})
+  // Around the lengths where the sums change their ways: the folded whole blocks of 16 (64
+  // a step, then 16) and the table's rest of up to 15 bytes; the sliced table from 4096; the
+  // vector ways from 16 KiB.
+  for (std::size_t size : {64, 79, 80, 127, 1087, 4095, 4096, 4111, 16383, 16384, 16385, 16399, 16400})
     cases.push_back({std::to_string(size) + " mixed bytes",
                      {mixed.bytes.begin(), mixed.bytes.begin() + static_cast<std::ptrdiff_t>(size)}});
   return cases;
