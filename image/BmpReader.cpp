@@ -1,5 +1,6 @@
 #include "image/BmpReader.h"
 
+#include <cstring>
 #include <type_traits>
 #include <utility>
 
@@ -39,16 +40,16 @@ const char* ReadBmp(const uint8_t* p, size_t size, BmpPicture& picture) {
   const size_t stride = (static_cast<size_t>(width) * bpp + 3) & ~static_cast<size_t>(3);
   if (offBits > size || stride * h > size - offBits) return "BMP pixel data truncated";
   std::vector<uint8_t> pixels(static_cast<size_t>(width) * h * 4);
-  // Each depth a loop of its own, so the pixel's size is a constant to the compiler.
+  // Each depth a loop of its own, so the pixel's size is a constant to the compiler; each
+  // pixel written as one word, so no byte store can be taken to change what is read next.
   const auto copyRows = [&](auto pixelSize) {
     for (int y = 0; y < h; ++y) {
       const uint8_t* src = p + offBits + stride * (topDown ? y : h - 1 - y);
       uint8_t* dst = &pixels[static_cast<size_t>(y) * width * 4];
       for (int x = 0; x < width; ++x, src += pixelSize, dst += 4) {
-        dst[0] = src[0];
-        dst[1] = src[1];
-        dst[2] = src[2];
-        dst[3] = 0;
+        const uint32_t bgr = uint32_t(src[0]) | uint32_t(src[1]) << 8 | uint32_t(src[2]) << 16;
+        const uint8_t bgrx[4] = {uint8_t(bgr), uint8_t(bgr >> 8), uint8_t(bgr >> 16), 0};
+        std::memcpy(dst, bgrx, 4);
       }
     }
   };
