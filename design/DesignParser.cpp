@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <initializer_list>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace forms {
 
 // ---- DesignValue ------------------------------------------------------------------------
@@ -76,6 +80,43 @@ constexpr HexClassTable MakeHexClassTable() {
 }
 constexpr HexClassTable kHexClass = MakeHexClassTable();
 
+// Whole pairs of hex digits from `p` on, as bytes from `next` on, up to the first character
+// that is no digit or stands alone. A function of its own, so the running pointers stay in
+// registers whatever the parser around it holds.
+struct HexRun {
+  const unsigned char* p;
+  uint8_t* next;
+};
+[[gnu::noinline]] HexRun HexPairs(const unsigned char* p, const unsigned char* end, uint8_t* next) {
+#if defined(__SSE2__)
+  // Sixteen digits a step while all sixteen are digits: each turned to its value, then each
+  // pair's high and low halves joined into a byte.
+  const __m128i zeroBelow = _mm_set1_epi8('0' - 1), nineAbove = _mm_set1_epi8('9' + 1);
+  const __m128i aBelow = _mm_set1_epi8('a' - 1), fAbove = _mm_set1_epi8('f' + 1);
+  const __m128i lowerCase = _mm_set1_epi8(0x20), lowByte = _mm_set1_epi16(0x00FF);
+  while (end - p >= 16) {
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i lower = _mm_or_si128(c, lowerCase);
+    const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(c, zeroBelow), _mm_cmplt_epi8(c, nineAbove));
+    const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(lower, aBelow), _mm_cmplt_epi8(lower, fAbove));
+    if (_mm_movemask_epi8(_mm_or_si128(digit, letter)) != 0xFFFF) break;
+    const __m128i value = _mm_or_si128(_mm_and_si128(digit, _mm_sub_epi8(c, _mm_set1_epi8('0'))),
+                                       _mm_andnot_si128(digit, _mm_sub_epi8(lower, _mm_set1_epi8('a' - 10))));
+    const __m128i bytes = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(value, lowByte), 4), _mm_srli_epi16(value, 8));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(next), _mm_packus_epi16(bytes, bytes));
+    next += 8;
+    p += 16;
+  }
+#endif
+  while (end - p >= 2) {
+    const uint8_t high = kHexClass.of[p[0]], low = kHexClass.of[p[1]];
+    if ((high | low) >= 16) break;
+    *next++ = static_cast<uint8_t>(high << 4 | low);
+    p += 2;
+  }
+  return {p, next};
+}
+
 class Parser {
  public:
   Parser(const std::string& text, WideTextConverter convert) : s_(text), convert_(convert) {}
@@ -108,8 +149,10 @@ class Parser {
     }
   }
 
-  static bool IdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
-  static bool IdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+  // ASCII letters, digits and '_', whatever the C runtime's locale: names are checked here a
+  // character at a time, thousands per design, without a call into the runtime for each.
+  static bool IdentStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+  static bool IdentChar(char c) { return IdentStart(c) || (c >= '0' && c <= '9'); }
 
   // An identifier; `dotted` also takes Font.Height.
   std::string Ident(bool dotted) {
@@ -220,36 +263,34 @@ class Parser {
 
   // Hex digits in pairs up to the closing brace, blanks and line breaks anywhere between
   // them. A picture is hundreds of thousands of digits, so each character is classified
-  // by one table look-up and the bytes are written straight into the output, sized for
-  // the most the text up to the brace can hold.
+  // by one table look-up, whole pairs go straight into the output (HexPairs; sized for the
+  // most the text up to the brace can hold), and the position and line count stay in locals
+  // until the data ends.
   void BinaryData(std::vector<uint8_t>& out) {
     const size_t close = s_.find('}', pos_);
     out.resize(((close == std::string::npos ? s_.size() : close) - pos_) / 2);
     uint8_t* next = out.data();
-    // Position and line count in locals while the digits run; written back for Fail and
-    // at the end.
     const auto* const text = reinterpret_cast<const unsigned char*>(s_.data());
     const unsigned char* p = text + pos_;
     const unsigned char* const end = text + s_.size();
     int lines = 0;
-    auto sync = [&] {
-      pos_ = static_cast<size_t>(p - text);
-      line_ += lines;
-      lines = 0;
-    };
     int high = -1;
+    const char* fault = nullptr;
     for (;;) {
+      if (high < 0) {
+        const HexRun run = HexPairs(p, end, next);
+        p = run.p;
+        next = run.next;
+      }
       if (p == end) {
-        sync();
-        Fail("missing '}'");
+        fault = "missing '}'";
+        break;
       }
       const uint8_t kind = kHexClass.of[*p++];
       if (kind < 16) {
         if (high >= 0) {
           *next++ = static_cast<uint8_t>(high * 16 + kind);
           high = -1;
-        } else if (p != end && kHexClass.of[*p] < 16) {
-          *next++ = static_cast<uint8_t>(kind * 16 + kHexClass.of[*p++]);  // a whole pair
         } else {
           high = kind;
         }
@@ -258,11 +299,13 @@ class Parser {
       } else if (kind == kHexClose) {
         break;
       } else if (kind != kHexBlank) {
-        sync();
-        Fail("bad hex digit in binary data");
+        fault = "bad hex digit in binary data";
+        break;
       }
     }
-    sync();
+    pos_ = static_cast<size_t>(p - text);
+    line_ += lines;
+    if (fault) Fail(fault);
     if (high >= 0) Fail("odd number of hex digits in binary data");
     out.resize(static_cast<size_t>(next - out.data()));
   }

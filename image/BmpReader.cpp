@@ -1,5 +1,7 @@
 #include "image/BmpReader.h"
 
+#include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "image/BmpLimits.h"
@@ -38,15 +40,23 @@ const char* ReadBmp(const uint8_t* p, size_t size, BmpPicture& picture) {
   const size_t stride = (static_cast<size_t>(width) * bpp + 3) & ~static_cast<size_t>(3);
   if (offBits > size || stride * h > size - offBits) return "BMP pixel data truncated";
   std::vector<uint8_t> pixels(static_cast<size_t>(width) * h * 4);
-  for (int y = 0; y < h; ++y) {
-    const uint8_t* src = p + offBits + stride * (topDown ? y : h - 1 - y);
-    uint8_t* dst = &pixels[static_cast<size_t>(y) * width * 4];
-    for (int x = 0; x < width; ++x) {
-      dst[x * 4 + 0] = src[x * bpp + 0];
-      dst[x * 4 + 1] = src[x * bpp + 1];
-      dst[x * 4 + 2] = src[x * bpp + 2];
-      dst[x * 4 + 3] = 0;
+  // Each depth a loop of its own, so the pixel's size is a constant to the compiler; each
+  // pixel written as one word, so no byte store can be taken to change what is read next.
+  const auto copyRows = [&](auto pixelSize) {
+    for (int y = 0; y < h; ++y) {
+      const uint8_t* src = p + offBits + stride * (topDown ? y : h - 1 - y);
+      uint8_t* dst = &pixels[static_cast<size_t>(y) * width * 4];
+      for (int x = 0; x < width; ++x, src += pixelSize, dst += 4) {
+        const uint32_t bgr = uint32_t(src[0]) | uint32_t(src[1]) << 8 | uint32_t(src[2]) << 16;
+        const uint8_t bgrx[4] = {uint8_t(bgr), uint8_t(bgr >> 8), uint8_t(bgr >> 16), 0};
+        std::memcpy(dst, bgrx, 4);
+      }
     }
+  };
+  if (bpp == 3) {
+    copyRows(std::integral_constant<size_t, 3>());
+  } else {
+    copyRows(std::integral_constant<size_t, 4>());
   }
   picture.bgrx = std::move(pixels);
   picture.width = width;

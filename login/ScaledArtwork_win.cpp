@@ -112,12 +112,20 @@ void UseScaledArtwork(int num, int den, forms::TImage& background, std::initiali
 
 ScaledArtwork::ScaledArtwork(forms::TImage& background, std::initializer_list<ScaledButton> buttons)
     : background_(&background) {
-  if (background.PictureWidth() > 0) {
-    width_ = background.PictureWidth();
-    height_ = background.PictureHeight();
-    rgba_ = background.PictureRGBA();
+  for (const ScaledButton& b : buttons) buttons_.push_back({b, {}, {}});
+}
+
+void ScaledArtwork::KeepDesignPictures() {
+  if (background_->PictureWidth() > 0) {
+    width_ = background_->PictureWidth();
+    height_ = background_->PictureHeight();
+    rgba_ = background_->PictureRGBA();
   }
-  for (const ScaledButton& b : buttons) buttons_.push_back({b, b.button->ImageNormal(), b.button->ImageOver()});
+  for (KeptButton& k : buttons_) {
+    k.normal = k.button.button->ImageNormal();
+    k.over = k.button.button->ImageOver();
+  }
+  kept_ = true;
 }
 
 void ScaledArtwork::Use(int num, int den) {
@@ -131,10 +139,13 @@ void ScaledArtwork::Use(int num, int den) {
     }
     changed_ = false;
   }
+  if (num == den) return;
+  // Until now the controls hold the design's own pictures: kept before the first redraw.
+  if (!kept_) KeepDesignPictures();
   std::vector<ScaledButton> buttons;
   for (const KeptButton& k : buttons_) buttons.push_back(k.button);
   UseScaledArtworkOn(num, den, *background_, buttons.data(), buttons.data() + buttons.size());
-  changed_ = num != den;
+  changed_ = true;
 }
 
 }  // namespace assets

@@ -32,9 +32,10 @@ struct ScaledButton {
 void UseScaledArtwork(int num, int den, forms::TImage& background, std::initializer_list<ScaledButton> buttons);
 
 // The same for a window that may be scaled anew while it is up (a change of resolution):
-// the design's pictures are kept as they are at construction, and each Use draws from them
-// (and from the stored ones) for its scale, as UseScaledArtwork would have on a window read
-// at that scale.
+// the design's pictures are kept as they are before the first scale other than the
+// design's (at the design's scale nothing is copied), and each Use draws from them (and
+// from the stored ones) for its scale, as UseScaledArtwork would have on a window read at
+// that scale.
 class ScaledArtwork {
  public:
   ScaledArtwork(forms::TImage& background, std::initializer_list<ScaledButton> buttons);
@@ -45,10 +46,13 @@ class ScaledArtwork {
     ScaledButton button;
     pngimage::TPNGObject normal, over;
   };
+  void KeepDesignPictures();
+
   forms::TImage* background_;
   int width_ = 0, height_ = 0;
   std::vector<uint8_t> rgba_;  // the design's background, when it has one
   std::vector<KeptButton> buttons_;
+  bool kept_ = false;     // the design's pictures are in rgba_ and buttons_
   bool changed_ = false;  // a picture other than the design's has been set
 };
 

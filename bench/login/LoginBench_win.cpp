@@ -1,13 +1,19 @@
 // Figures of the login library as a host meets them, each against the least a host could
-// do for the same window, a bare layered pop-up of the same size shown by this program:
+// do for the same window:
+//  - the same windows made by hand (ByHandLogin_win.cpp: plain Win32 calls, the pictures
+//    decoded into bitmaps beforehand), the floor the library's cost is measured above;
+//  - a bare layered pop-up of the same size shown by this program, a figure kept to follow
+//    over time;
+// for:
 //  - the time from the ActiveLogin call to the painted, visible dialog, in this process, and
 //    where that time goes (the call's phases, read from the library's benchmark build,
 //    QZUserSysLoginPhased.dll: PhasedLogin_win.cpp);
 //  - the first call in a fresh process: LoadLibrary + ActiveLogin to the painted dialog,
-//    each run in a process of its own, against a bare pop-up's first show in a fresh process.
-// Runs alternate (login, bare, login, bare...) so that a slow phase of the machine hits
-// both alike; each ratio is printed with the spread of the rounds' own ratios. Prints
-// figures only (tools/bench.sh reports the DLL's size).
+//    each run in a process of its own, against the first show of the windows by hand and
+//    of a bare pop-up, each in a fresh process.
+// Runs alternate (login, by hand, bare, login, by hand, bare...) so that a slow phase of
+// the machine hits all alike; each ratio is printed with the spread of the rounds' own
+// ratios. Prints figures only (tools/bench.sh reports the DLL's size).
 //
 // The screen is watched by a second process (this program, run with --probe), never by a
 // second thread of this one: under Wine, a thread reading the screen while the dialog's
@@ -21,12 +27,15 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "ByHandLogin_win.h"
 #include "UiTestHost.h"
 
 using namespace qztest;
@@ -248,33 +257,52 @@ void PrintSeries(const char* name, const std::vector<double>& runs) {
               *std::max_element(runs.begin(), runs.end()));
 }
 
-// The ratio of two series' medians, and the spread of the rounds' own ratios.
+// The ratio of two series' medians, and the spread of the rounds' own ratios; a goal of 0
+// marks a figure followed over time, with no goal.
 void PrintRatio(const char* name, const std::vector<double>& over, const std::vector<double>& under, double goal) {
   std::vector<double> rounds;
   for (size_t i = 0; i < over.size() && i < under.size(); ++i)
     if (under[i] > 0) rounds.push_back(over[i] / under[i]);
   const double median = Median(under) > 0 ? Median(over) / Median(under) : 0.0;
-  std::printf("%s %.2f (rounds %zu: median %.2f, min %.2f, max %.2f; goal <= %.1f)\n", name, median, rounds.size(),
+  char target[32] = "tracked";
+  if (goal > 0) std::snprintf(target, sizeof target, goal * 10 == int(goal * 10) ? "goal <= %.1f" : "goal <= %.2f", goal);
+  std::printf("%s %.2f (rounds %zu: median %.2f, min %.2f, max %.2f; %s)\n", name, median, rounds.size(),
               Median(rounds), rounds.empty() ? 0.0 : *std::min_element(rounds.begin(), rounds.end()),
-              rounds.empty() ? 0.0 : *std::max_element(rounds.begin(), rounds.end()), goal);
+              rounds.empty() ? 0.0 : *std::max_element(rounds.begin(), rounds.end()), target);
 }
 
 // ---- the first call in a fresh process ---------------------------------------------------
 
-// The child's side (--first-call, --first-bare): tells its thread, waits for the go, then
-// stamps the clock (QueryPerformanceCounter, one clock for every process), tells the stamp
-// and loads the library and calls it, or shows the bare pop-up, until the window is closed.
-// Nothing before the stamp touches a window, so both start from the same fresh process.
-int RunFirstCall(bool login) {
+// What a fresh process shows first.
+enum class FirstShow { kLogin, kByHand, kBare };
+constexpr const char* kFirstShowArguments[] = {"--first-call", "--first-by-hand", "--first-bare"};
+constexpr const char* kFirstShowNames[] = {"first login dialog ", "first windows by hand ", "first bare pop-up "};
+
+// The child's side: tells its thread, waits for the go, then stamps the clock
+// (QueryPerformanceCounter, one clock for every process), tells the stamp and loads the
+// library and calls it, or makes the windows by hand, or shows the bare pop-up, until the
+// window is closed. Nothing before the stamp touches a window (the pictures by hand are
+// bitmaps made before it), so all start from the same fresh process.
+int RunFirstCall(FirstShow what, int dpi) {
   HANDLE in = GetStdHandle(STD_INPUT_HANDLE), out = GetStdHandle(STD_OUTPUT_HANDLE);
   const DWORD thread = GetCurrentThreadId();
   char go = 0;
   if (!WriteAll(out, &thread, sizeof thread) || !ReadAll(in, &go, 1)) return 1;
+  const bool login = what == FirstShow::kLogin;
   const std::string path = login ? ToWindowsPath(LoginDllPath()) : std::string();
+  std::unique_ptr<bench::ByHandPictures> pictures;
+  if (what == FirstShow::kByHand) {
+    pictures = std::make_unique<bench::ByHandPictures>(dpi);
+    if (!pictures->Ready()) return 3;
+  }
   const LONGLONG start = Ticks();
   if (!WriteAll(out, &start, sizeof start)) return 1;
-  if (!login) {
+  if (what == FirstShow::kBare) {
     ShowBarePopup();
+    return 0;
+  }
+  if (pictures) {
+    bench::ShowByHandLogin(*pictures);
     return 0;
   }
   HMODULE library = LoadLibraryA(path.c_str());
@@ -287,13 +315,15 @@ int RunFirstCall(bool login) {
 
 // The parent's side: one child run, timed from its stamp to the window painted as the probe
 // sees it; the window is then closed and the child waited for (30 s at most each).
-double FirstCallMillis(Probe& probe, bool login, int run) {
-  const std::string what = std::string(login ? "first login dialog " : "first bare pop-up ") + std::to_string(run);
+double FirstCallMillis(Probe& probe, FirstShow show, int dpi, int run) {
+  const std::string what = kFirstShowNames[int(show)] + std::to_string(run);
   Watchdog dog(30000, "login_bench, " + what);
   dog.Waiting(what + ": its process to start");
   ChildProcess child;
   DWORD thread = 0;
-  if (!child.Start(login ? "--first-call" : "--first-bare") || !child.Read(&thread, sizeof thread))
+  // The screen's resolution comes from here: the child asks nothing of the display before its stamp.
+  const std::string argument = kFirstShowArguments[int(show)] + std::string(" ") + std::to_string(dpi);
+  if (!child.Start(argument.c_str()) || !child.Read(&thread, sizeof thread))
     GiveUp("login_bench", what + ": its process to start");
   if (!probe.Ask(thread)) GiveUp("login_bench", what + ": the probe process to answer");
   std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the probe is polling by now
@@ -350,14 +380,20 @@ class PhasedLibrary {
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--probe") == 0) return RunProbe();
-  if (argc > 1 && std::strcmp(argv[1], "--first-call") == 0) return RunFirstCall(true);
-  if (argc > 1 && std::strcmp(argv[1], "--first-bare") == 0) return RunFirstCall(false);
+  for (FirstShow show : {FirstShow::kLogin, FirstShow::kByHand, FirstShow::kBare})
+    if (argc > 1 && std::strcmp(argv[1], kFirstShowArguments[int(show)]) == 0)
+      return RunFirstCall(show, argc > 2 ? std::atoi(argv[2]) : 96);
   // Each window has its own 30 s watchdog; this one only covers the rest.
   Watchdog dog(600000, "login benchmark");
   LoginLibrary dll;
   const LoginLibrary::ActiveLoginFn entry = dll.ActiveLogin();
   if (!entry) {
     std::printf("cannot load ActiveLogin: %s\n", dll.Error().c_str());
+    return 1;
+  }
+  const bench::ByHandPictures pictures(bench::ByHandPictures::ScreenDpi());
+  if (!pictures.Ready()) {
+    std::printf("cannot read the dialog's pictures from %s\n", QZ_ASSETS_DIR);
     return 1;
   }
   PhasedLibrary phased;
@@ -376,12 +412,15 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  // In this process: the shipped library, the bare pop-up and the phased build, in turn.
+  // In this process: the shipped library, the windows by hand, the bare pop-up and the
+  // phased build, in turn.
   auto closeIt = [](HWND w) { PostMessageA(w, WM_CLOSE, 0, 0); };
-  std::vector<double> login, bare, phasedTotal, rest;
+  std::vector<double> login, byHand, bare, phasedTotal, rest;
   std::vector<std::vector<double>> phases(kMarkedPhases);
   for (int i = 0; i < kRuns; ++i) {
     login.push_back(MillisToPainted(probe, "login dialog " + std::to_string(i + 1), [&] { entry(); }, closeIt));
+    byHand.push_back(MillisToPainted(probe, "windows by hand " + std::to_string(i + 1),
+                                     [&] { bench::ShowByHandLogin(pictures); }, closeIt));
     bare.push_back(MillisToPainted(probe, "bare pop-up " + std::to_string(i + 1), ShowBarePopup, closeIt));
     std::vector<double> split;
     const double total = phased.Run(probe, i + 1, split);
@@ -395,8 +434,10 @@ int main(int argc, char** argv) {
   }
   std::printf("runs %d, alternating\n", kRuns);
   PrintSeries("login_dialog_to_painted_ms_median", login);
+  PrintSeries("by_hand_to_painted_ms_median", byHand);
   PrintSeries("bare_popup_to_painted_ms_median", bare);
-  PrintRatio("ratio_login_to_bare", login, bare, 1.5);
+  PrintRatio("ratio_login_to_by_hand", login, byHand, 1.25);
+  PrintRatio("ratio_login_to_bare", login, bare, 0);
   std::printf("phases of the call to painted (the library's phased build), medians over %d runs:\n", kRuns);
   PrintSeries("  phased_call_to_painted_ms_median", phasedTotal);
   for (int p = 0; p < kMarkedPhases; ++p)
@@ -404,14 +445,17 @@ int main(int argc, char** argv) {
   PrintSeries("  phase_rest_ms_median", rest);
 
   // The first call in a fresh process, each run a process of its own.
-  std::vector<double> firstLogin, firstBare;
+  std::vector<double> firstLogin, firstByHand, firstBare;
   for (int i = 0; i < kFirstCallRuns; ++i) {
-    firstLogin.push_back(FirstCallMillis(probe, true, i + 1));
-    firstBare.push_back(FirstCallMillis(probe, false, i + 1));
+    firstLogin.push_back(FirstCallMillis(probe, FirstShow::kLogin, pictures.Dpi(), i + 1));
+    firstByHand.push_back(FirstCallMillis(probe, FirstShow::kByHand, pictures.Dpi(), i + 1));
+    firstBare.push_back(FirstCallMillis(probe, FirstShow::kBare, pictures.Dpi(), i + 1));
   }
   std::printf("first call in a fresh process (LoadLibrary + ActiveLogin), runs %d, alternating\n", kFirstCallRuns);
   PrintSeries("first_call_to_painted_ms_median", firstLogin);
+  PrintSeries("by_hand_first_show_ms_median", firstByHand);
   PrintSeries("bare_popup_first_show_ms_median", firstBare);
+  PrintRatio("ratio_first_call_to_by_hand_first_show", firstLogin, firstByHand, 1.5);
   PrintRatio("ratio_first_call_to_bare", firstLogin, firstBare, 2.0);
   return 0;
 }

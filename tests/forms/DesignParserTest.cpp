@@ -2,7 +2,9 @@
 // to the caller's converter, and the seed corpus of its fuzzer replayed whole and cut short.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -103,6 +105,35 @@ TEST(DesignParse, SetsListsBinaryAndTree) {
   EXPECT_EQ(root.children[1].name, "c");
 }
 
+// Binary data: the digits of a byte may stand apart, split by blanks or a line break.
+TEST(DesignParse, BinaryDataPairsDigitsAcrossBlanksAndLines) {
+  struct Case {
+    const char* data;
+    std::vector<uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {"{}", {}},
+      {"{ 0A}", {0x0A}},
+      {"{0 A}", {0x0A}},
+      {"{0\n    A}", {0x0A}},
+      {"{0A0b\n\n  ff }", {0x0A, 0x0B, 0xFF}},
+      {"{0A1 B2C}", {0x0A, 0x1B, 0x2C}},
+      // Long runs, as a picture's lines are: whole steps of sixteen digits, then the rest.
+      {"{00112233445566778899AABBCCDDEEFFaabbccddeeff0123456789abcdefABCDEF01\n  FE}",
+       {0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF, 0xAA,
+        0xBB, 0xCC, 0xDD, 0xEE, 0xFF, 0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF, 0xAB, 0xCD, 0xEF, 0x01, 0xFE}},
+      {"{0123456789ABCDE F0123456789abcdef}", {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF, 0x01, 0x23, 0x45,
+                                               0x67, 0x89, 0xAB, 0xCD, 0xEF}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.data);
+    DesignNode root = ParseDesign(std::string("object F: TF\n  A = ") + c.data + "\n  B = 1\nend\n", Record);
+    ASSERT_EQ(root.properties.size(), 2u);
+    EXPECT_EQ(root.properties[0].value.data, c.bytes);
+    EXPECT_EQ(root.properties[1].line, 3 + static_cast<int>(std::count(c.data, c.data + std::strlen(c.data), '\n')));
+  }
+}
+
 TEST(DesignParse, MalformedTextFailsWithItsLine) {
   struct Case {
     const char* text;
@@ -115,6 +146,13 @@ TEST(DesignParse, MalformedTextFailsWithItsLine) {
       {"object F: TF\n  A = 'open\nend\n", "line 2"},        // unterminated string
       {"object F: TF\n  A = {ABC}\nend\n", "line 2"},        // odd hex digits
       {"object F: TF\n  A = {AZ}\nend\n", "line 2"},         // bad hex digit
+      {"object F: TF\n  A = {0A\n  0}\nend\n", "line 3"},     // odd hex digits, a line on
+      {"object F: TF\n  A = {0A\n  G0}\nend\n", "line 3"},    // bad hex digit, a line on
+      {"object F: TF\n  A = {0A\n 0B", "line 3"},             // binary data without its brace
+      {"object F: TF\n  A = {00112233445566778899aabbccddeeff\n  0011223344G566778899aabbccddeeff}\nend\n",
+       "line 3"},                                              // a bad digit inside a long run
+      {"object F: TF\n  A = {00112233445566778899aabbccddeeff\n  00112233445566778899aabbccddee\x80" "f}\nend\n",
+       "line 3"},                                              // a byte past ASCII inside a long run
       {"object F: TF\n  A =\nend\n", "line 2"},              // value missing
       {"object F: TF\n  A = 'a' +\n  B = 1\nend\n", "line 3"},  // '+' without a string
       {"object F: TF\nend\nobject G: TG\nend\n", "line 3"},  // text after the root

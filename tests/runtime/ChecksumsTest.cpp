@@ -13,7 +13,7 @@
 namespace {
 
 struct Case {
-  const char* name;
+  std::string name;
   std::vector<unsigned char> bytes;
 };
 
@@ -34,6 +34,12 @@ std::vector<Case> Cases() {
     mixed.bytes.push_back(static_cast<unsigned char>(x >> 16));
   }
   cases.push_back(mixed);
+  // Around the lengths where the sums change their ways: the folded whole blocks of 16 (64
+  // a step, then 16) and the table's rest of up to 15 bytes; the sliced table from 4096; the
+  // vector ways from 16 KiB.
+  for (std::size_t size : {64, 79, 80, 127, 1087, 4095, 4096, 4111, 16383, 16384, 16385, 16399, 16400})
+    cases.push_back({std::to_string(size) + " mixed bytes",
+                     {mixed.bytes.begin(), mixed.bytes.begin() + static_cast<std::ptrdiff_t>(size)}});
   return cases;
 }
 
@@ -44,6 +50,44 @@ TEST(ZlibChecksums, EqualZlibsFromTheStart) {
     const uInt size = static_cast<uInt>(c.bytes.size());
     EXPECT_EQ(base::Crc32(0, data, size), crc32(0, data, size));
     EXPECT_EQ(base::Adler32(1, data, size), adler32(1, data, size));
+  }
+}
+
+// A long run takes one of two ways, whichever the processor allows: each way is held to
+// zlib's value here, the plain one on every machine, the vector one where the processor has it.
+TEST(ZlibChecksums, EachWayOfAdlerEqualsZlibs) {
+  for (const Case& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    const uLong expected = adler32(1, c.bytes.data(), static_cast<uInt>(c.bytes.size()));
+    std::uint32_t a = 1, b = 0;
+    base::detail::Adler32Bytes(a, b, c.bytes.data(), c.bytes.size());
+    EXPECT_EQ((b << 16) | a, expected) << "bytes";
+#if defined(QZ_CHECKSUMS_X86)
+    if (!base::detail::HasSse2()) continue;
+    a = 1, b = 0;
+    const unsigned char* rest = c.bytes.data();
+    std::size_t size = c.bytes.size();
+    base::detail::Adler32Blocks(a, b, rest, size);
+    EXPECT_LT(size, 16u);
+    base::detail::Adler32Bytes(a, b, rest, size);
+    EXPECT_EQ((b << 16) | a, expected) << "blocks";
+#endif
+  }
+}
+
+TEST(ZlibChecksums, EachWayOfCrcEqualsZlibs) {
+  for (const Case& c : Cases()) {
+    if (c.bytes.size() < 64) continue;
+    SCOPED_TRACE(c.name);
+    const uLong expected = crc32(0, c.bytes.data(), static_cast<uInt>(c.bytes.size()));
+    EXPECT_EQ(~base::detail::Crc32Sliced(~0u, c.bytes.data(), c.bytes.size()), expected) << "table";
+#if defined(QZ_CHECKSUMS_X86)
+    if (!base::detail::CanFoldCrc()) continue;
+    const std::size_t folded = c.bytes.size() & ~std::size_t{15};
+    const std::uint32_t inside = base::detail::Crc32Folded(~0u, c.bytes.data(), folded);
+    EXPECT_EQ(~base::detail::Crc32Sliced(inside, c.bytes.data() + folded, c.bytes.size() - folded), expected)
+        << "folded";
+#endif
   }
 }
 
