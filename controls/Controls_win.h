@@ -26,6 +26,7 @@ namespace forms {
 class TComponent;
 class TControl;
 class TWinControl;
+class TFormSite;
 class DesignValue;
 class DesignReader;
 
@@ -194,6 +195,8 @@ class TControl : public TComponent {
   ~TControl() override;
 
   TWinControl* Parent() const { return parent_; }
+  // The control as a form's site when it is a form (what ParentForm walks up to), else null.
+  virtual const TFormSite* AsFormSite() const { return nullptr; }
   virtual void SetParent(TWinControl* parent);
 
   int Left() const { return left_; }

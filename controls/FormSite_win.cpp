@@ -7,7 +7,7 @@ namespace forms {
 
 const TFormSite* ParentForm(const TControl* control) {
   for (const TControl* c = control; c; c = c->Parent())
-    if (auto* form = dynamic_cast<const TFormSite*>(c)) return form;
+    if (const TFormSite* form = c->AsFormSite()) return form;
   return nullptr;
 }
 

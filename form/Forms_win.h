@@ -159,6 +159,7 @@ class TForm : public TWinControl, public TFormSite {
   void HandleDestroying() override;
   void ControlRemoved(TControl* control) override;
   std::string AccessibleText() const override { return caption_; }
+  const TFormSite* AsFormSite() const override { return this; }
 
  private:
   LRESULT HandleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
