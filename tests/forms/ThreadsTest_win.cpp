@@ -54,9 +54,7 @@ bool ClassRegistered(const char* name) {
 TEST(ToolkitThreads, WindowClassCountsHeldByFourThreadsAtOnce) {
   qztest::Watchdog dog(qztest::Scaled<DWORD>(60000), "window class counts from four threads");
   constexpr int kThreads = 4;
-  // Under emulation each round costs several times more, and the heap checks more again: a
-  // round count divided by the time scale still interleaves the threads as often per second.
-  const int kRounds = 300 / static_cast<int>(qztest::TestTimeScale());
+  constexpr int kRounds = 300;
   static const char* const kOwnClasses[kThreads] = {"QZThreadsTestA", "QZThreadsTestB", "QZThreadsTestC",
                                                     "QZThreadsTestD"};
   constexpr const char* kShared = "QZThreadsTestShared";
